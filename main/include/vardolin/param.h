@@ -1,0 +1,111 @@
+// The parameter record of a run and the records shared by the subsystems.
+#pragma once
+#include <complex>
+
+#include "rt/runtime.h"
+
+using cplx = std::complex<double>;
+
+// One run's parameters: the 31 values of "Vardolin.inc" over their defaults,
+// the derived island geometry, the settings the file does not set, and the
+// energy grid with the dielectric functions on it. Units: eV, nm, rad, K.
+struct param_type {
+  double energy_min = 0;
+  double energy_max = 0;
+  double angle = 0;
+  double field_phi = 0;
+  double field_theta = 0;
+  rt::Text<1> polarization;
+  rt::Text<10> geometry;
+  rt::Text<10> island_material;
+  rt::Text<10> substrate_material;
+  rt::Text<10> coating_material;
+  rt::Text<20> mean_free_path;
+  bool surface_effects = false;
+  double temperature = 0;
+  double radius_par = 0;
+  double radius_perp = 0;
+  double radius_perp2 = 0;
+  double radius_base = 0;
+  double xi0 = 0;
+  double foci_distance = 0;
+  double truncation = 0;
+  double truncation_height = 0;
+  bool truncated_above = false;
+  rt::Text<10> island_type;
+  double coating_thickness = 0;
+  double island_volume = 0;
+  double shape_ratio = 0;
+  double mean_thickness = 0;
+  rt::Text<15> network;
+  double coverage = 0;
+  double density = 0;
+  double lattice_constant = 0;
+  rt::Text<10> interaction;
+  rt::Text<200> dielectric_dir;
+  rt::Text<200> result_file;
+  rt::Text<20> fresnel;
+  rt::Text<4> out;
+  rt::Text<200> exp_file;
+  bool compare_exp = false;
+  bool write_multipoles = false;
+  bool write_polarizability = false;
+  rt::Text<10> bound;
+  double energy_pot = 0;
+  int n_energy = 0;
+  int n_lattice = 0;
+  int Mpole_order = 0;
+  rt::Text<20> integration;
+  int n_gauleg = 0;
+  int quad_limit = 0;
+  double quad_epsabs = 0;
+  double quad_epsrel = 0;
+  double solver_tol = 0;
+  double eps_ambient = 0;
+  double hbar = 0;
+  double c_light = 0;
+  rt::FArray<double, 1> energy;           // (1:n_energy)
+  rt::FArray<cplx, 1> eps_island;         // (1:n_energy)
+  rt::FArray<cplx, 1> eps_substrate;      // (1:n_energy)
+  rt::FArray<cplx, 1> eps_coating;        // (1:n_energy), "coated" model only
+};
+
+// Integrals over the truncated island surface for one pair of multipole
+// orders and one azimuthal order.
+struct int_X_type {
+  double pp = 0;
+  double q_img = 0;
+  double dq_img = 0;
+  double p_img = 0;
+  double dp_img = 0;
+};
+
+// Normalised spheroidal functions and their derivatives at the island surface.
+struct int_Z_type {
+  double p = 0;
+  double dp = 0;
+  double q = 0;
+  double dq = 0;
+};
+
+// The four surface coefficients of the film at one photon energy.
+struct surf_coef_type {
+  cplx c1{};
+  cplx c2{};
+  cplx c3{};
+  cplx c4{};
+};
+
+// The per-run arrays of the main program; each has storage only while the
+// run needs it. M = Mpole_order, nE = n_energy.
+struct run_arrays {
+  rt::FArray<cplx, 3> Mpole_matrix;            // (1:2M, 1:2M, 0:1)
+  rt::FArray<cplx, 2> Mpole_coef;              // (1:2M, 0:1)
+  rt::FArray<int_X_type, 3> int_X;             // (0:M, 0:M, 0:1)
+  rt::FArray<int_Z_type, 2> int_Z;             // (0:M, 0:1)
+  rt::FArray<double, 3> norm_ll;               // (0:M, 0:M, 0:1)
+  rt::FArray<cplx, 3> island_response;         // (1:2, 0:1, 1:nE) island; (1:2, 1:2, 1:nE) dipole models
+  rt::FArray<cplx, 2> quad_amp;                // (1:3, 1:nE)
+  rt::FArray<surf_coef_type, 1> surf_coef;     // (1:nE)
+  rt::FArray<double, 1> spectrum;              // (1:nE)
+};

@@ -1,0 +1,42 @@
+// Film coefficients, spectra, results and plots: the routines other
+// subsystems call.
+#pragma once
+#include <string_view>
+
+#include "vardolin/param.h"
+
+// ---- Surface coefficients. alpha is (1:4, 1:nE): a1, a2, a3, a4.
+void surf_const_coef_island(rt::FArray<surf_coef_type, 1>& surf_coef,
+                            const rt::FArray<cplx, 3>& island_response,
+                            const rt::FArray<cplx, 2>& quad_amp, param_type& param);
+void surf_const_coef_island_Yamaguchi(rt::FArray<surf_coef_type, 1>& surf_coef,
+                                      const rt::FArray<cplx, 3>& island_response,
+                                      param_type& param);
+void surf_coef_no_interaction(rt::FArray<surf_coef_type, 1>& surf_coef,
+                              const rt::FArray<cplx, 2>& alpha, const param_type& param);
+void surf_coef_dipole_interaction(rt::FArray<surf_coef_type, 1>& surf_coef,
+                                  const rt::FArray<cplx, 2>& alpha, param_type& param);
+// alpha_q is (1:3, 1:nE).
+void quadrupole_response_island(rt::FArray<cplx, 2>& alpha_q, const rt::FArray<cplx, 2>& quad_amp,
+                                const param_type& param);
+void surf_coef_quadrupole_interaction(rt::FArray<surf_coef_type, 1>& surf_coef,
+                                      const rt::FArray<cplx, 2>& alpha,
+                                      const rt::FArray<cplx, 2>& alpha_q, param_type& param);
+// Writes one record of "Polarizability.dat" layout for energy index i
+// (shared by the island and the dipole models).
+void write_polarizability_record(const param_type& param, int i, const cplx a[4]);
+
+// ---- Spectrum, results, plots.
+void diff_ref_coef(rt::FArray<double, 1>& spectrum, const rt::FArray<surf_coef_type, 1>& surf_coef,
+                   param_type& param);
+void write2screen2file(const rt::FArray<double, 1>& spectrum, param_type& param);
+// Measured-spectrum comparison, the ending of write2screen2file when
+// compare_exp is true.
+void compare_with_experiment(const rt::FArray<double, 1>& spectrum, param_type& param,
+                             std::string_view quantity_name);
+// Computed spectrum (y1) and, when y2 is non-null, the measured one.
+void plot_spectrum(const float* x, const float* y1, const float* y2, int n, std::string_view xlabel,
+                   std::string_view ylabel, std::string_view title);
+// Map of idim x jdim single-precision values (column-major, first index the
+// row) as a colour image with wedge and contour lines.
+void Contour(const float* map, int idim, int jdim, std::string_view title, int flag);

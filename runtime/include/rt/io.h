@@ -1,0 +1,204 @@
+// Console and file I/O in the program's conventions: free-format (list-
+// directed) writes and reads, formatted writes driven by format texts,
+// output-file connections, pause and stop.
+#pragma once
+#include <complex>
+#include <cstdio>
+#include <initializer_list>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "rt/text.h"
+
+namespace rt {
+
+// ---------------------------------------------------------------- values out
+// One value of an output list. Texts are written at their full length
+// (a Text<N> with its trailing blanks).
+class Item {
+ public:
+  enum class Kind { Integer, Real8, Real4, Complex8, Logical, Chars };
+  Item(int v) : kind_(Kind::Integer), i_(v) {}                       // NOLINT
+  Item(long v) : kind_(Kind::Integer), i_(v) {}                      // NOLINT
+  Item(double v) : kind_(Kind::Real8), d_(v) {}                     // NOLINT
+  Item(float v) : kind_(Kind::Real4), f_(v) {}                      // NOLINT
+  Item(std::complex<double> v) : kind_(Kind::Complex8), c_(v) {}    // NOLINT
+  Item(bool v) : kind_(Kind::Logical), b_(v) {}                     // NOLINT
+  Item(std::string_view s) : kind_(Kind::Chars), s_(s) {}           // NOLINT
+  Item(const char* s) : kind_(Kind::Chars), s_(s) {}                // NOLINT
+  Item(const std::string& s) : kind_(Kind::Chars), s_(s) {}         // NOLINT
+  template <std::size_t N>
+  Item(const Text<N>& t) : kind_(Kind::Chars), s_(t.view()) {}      // NOLINT
+
+  Kind kind() const { return kind_; }
+  long integer() const { return i_; }
+  double real8() const { return d_; }
+  float real4() const { return f_; }
+  std::complex<double> complex8() const { return c_; }
+  bool logical() const { return b_; }
+  std::string_view chars() const { return s_; }
+
+ private:
+  Kind kind_;
+  long i_ = 0;
+  double d_ = 0;
+  float f_ = 0;
+  std::complex<double> c_{};
+  bool b_ = false;
+  std::string_view s_{};
+};
+using Items = std::initializer_list<Item>;
+
+// ------------------------------------------------------------- output units
+// An output connection: standard output or a file in the working directory.
+class Unit {
+ public:
+  virtual ~Unit() = default;
+  // Appends text to the current line / record stream.
+  virtual void put(std::string_view text) = 0;
+  virtual void flush() = 0;
+  virtual std::string name() const = 0;
+};
+
+// Standard output.
+Unit& out();
+
+// Connects the file `name` for sequential formatted writing, or returns the
+// existing connection when the file is still connected (its position is then
+// kept). A new connection does not touch the file until its first write; that
+// write replaces the file's previous content.
+Unit& open_out(const std::string& name);
+// Closes the connection of `name` (flushed, kept on disk); nothing if none.
+void close_out(const std::string& name);
+bool is_connected(const std::string& name);
+// Flushes and closes every connection (done by stop, finish and io failures).
+void close_all();
+
+// ------------------------------------------------------ free-format output
+// One free-format write: leading blank, values separated by one blank, two
+// texts in a row joined, complex values not at the start of a line with one
+// blank more, the 80-column break, integers in 12 columns, logicals " T"/" F",
+// doubles in 25 columns, singles in 15, inf and nan. Ends its line (a write
+// without values writes an empty line).
+void list_write(Unit& u, Items items);
+inline void list_write(Items items) { list_write(out(), items); }
+// The lines such a write produces, each ended by '\n'.
+std::string list_format(Items items);
+// Free-format write into a text variable of length n: the variable is blanked
+// first, no line end is written and n is the line limit.
+std::string list_format_text(Items items, std::size_t n);
+template <std::size_t N>
+void list_write_text(Text<N>& t, Items items) { t = list_format_text(items, N); }
+
+// Single values in their free-format field (without the leading blank of a
+// line): 25 columns for a double, 15 for a single, 12 for an integer.
+std::string list_real8(double v);
+std::string list_real4(float v);
+std::string list_integer(long v);
+
+// --------------------------------------------------------- formatted output
+// Formatted write with a format text such as "(a,f8.3)": edit descriptors a,
+// aw, iw, fw.d, Ew.d, nx, repeat counts, parenthesised groups and format
+// reversion. Ends its line unless `advance` is false (the line stays open for
+// the next write to the same unit, e.g. before reading an answer).
+void fmt_write(Unit& u, std::string_view format, Items items, bool advance = true);
+inline void fmt_write(std::string_view format, Items items, bool advance = true) {
+  fmt_write(out(), format, items, advance);
+}
+// The text such a write produces; lines ended by '\n' (no final '\n' when
+// `advance` is false).
+std::string fmt_format(std::string_view format, Items items, bool advance = true);
+
+// ------------------------------------------------------------------ input
+enum class ReadStatus { Ok, Error, End };
+
+// A variable of an input list.
+class Target {
+ public:
+  enum class Kind { Integer, Real8, Real4, Complex8, Logical, Chars };
+  Target(int& v) : kind_(Kind::Integer), p_(&v) {}                         // NOLINT
+  Target(double& v) : kind_(Kind::Real8), p_(&v) {}                        // NOLINT
+  Target(float& v) : kind_(Kind::Real4), p_(&v) {}                         // NOLINT
+  Target(std::complex<double>& v) : kind_(Kind::Complex8), p_(&v) {}       // NOLINT
+  Target(bool& v) : kind_(Kind::Logical), p_(&v) {}                        // NOLINT
+  template <std::size_t N>
+  Target(Text<N>& t) : kind_(Kind::Chars), p_(t.data()), len_(N) {}         // NOLINT
+
+  Kind kind() const { return kind_; }
+  void* ptr() const { return p_; }
+  std::size_t length() const { return len_; }
+
+ private:
+  Kind kind_;
+  void* p_;
+  std::size_t len_ = 0;
+};
+using Targets = std::initializer_list<Target>;
+
+// An input connection: standard input or a file opened for reading.
+class InUnit {
+ public:
+  virtual ~InUnit() = default;
+  // Next line without its line end; false at end of input.
+  virtual bool next_line(std::string& line) = 0;
+  virtual std::string name() const = 0;
+};
+
+// Standard input (standard output is flushed before each line is read).
+InUnit& in();
+
+// A file opened for reading; `ok()` is false when it could not be opened.
+class InFile : public InUnit {
+ public:
+  explicit InFile(const std::string& path);
+  ~InFile() override;
+  InFile(const InFile&) = delete;
+  InFile& operator=(const InFile&) = delete;
+  bool ok() const { return fp_ != nullptr; }
+  bool next_line(std::string& line) override;
+  std::string name() const override { return path_; }
+  void close();
+
+ private:
+  std::string path_;
+  std::FILE* fp_ = nullptr;
+};
+
+bool file_exists(const std::string& path);
+
+// One free-format read: starts at a new line, takes as many lines as the
+// values need, skips the rest of the last line used. A slash ends the read and
+// leaves the remaining variables unchanged; an empty value leaves its variable
+// unchanged; r*value repeats; quoted or bare texts; logical words T.../F...
+// (optionally after a point); E or D exponents. Returns Error for a value that
+// cannot be converted, End at end of input before the list is satisfied.
+ReadStatus list_read(InUnit& u, Targets targets);
+
+// As list_read, but an Error or End ends the program with the one I/O
+// diagnostic and exit status 1.
+void list_read_or_fail(InUnit& u, Targets targets,
+                       std::source_location where = std::source_location::current());
+
+// ---------------------------------------------------- ending the program
+// The one diagnostic of an unhandled I/O failure on standard error (failure
+// number, kind of statement, unit or file, message, source position), then
+// every connection closed and exit status 1.
+[[noreturn]] void io_failure(ReadStatus status, std::string_view statement, const std::string& unit,
+                             std::source_location where = std::source_location::current());
+[[noreturn]] void io_failure(int number, std::string_view statement, const std::string& unit,
+                             std::string_view message,
+                             std::source_location where = std::source_location::current());
+
+// Pause: the text, if any, on standard error; on a terminal waits for a
+// newline (or end of input); otherwise writes a short "continuing" line.
+void pause(std::string_view text = {});
+// Stop with a text: the text and a newline on standard error; exit status 0.
+[[noreturn]] void stop(std::string_view text);
+// Plain stop: a one-line notice on standard error unless NO_STOP_MESSAGE is
+// set; exit status 0.
+[[noreturn]] void stop();
+// Normal end of the program: flush and close everything, exit with `status`.
+[[noreturn]] void finish(int status = 0);
+
+}  // namespace rt
