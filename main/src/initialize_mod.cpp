@@ -211,13 +211,25 @@ void initialize(run_arrays& arrays, param_type& param) {
 
   const int m = param.Mpole_order;
   const int ne = param.n_energy;
-  if (param.geometry == "island") {
-    // Sizes are checked in double precision before any bound is formed, so
-    // that an absurd order ends as exhausted memory and never overflows.
-    const double m2 = 2.0 * m, m1 = m + 1.0;
-    vardolin_detail::check_size<cplx>(m2 * m2 * 2.0, "Mpole_matrix");
-    vardolin_detail::check_size<int_X_type>(m1 * m1 * 2.0, "int_X");
-    vardolin_detail::check_size<double>(m1 * m1 * 2.0, "norm_ll");
+  const bool island = param.geometry == "island";
+  const bool dipole = param.geometry == "Yamaguchi" || param.geometry == "coated";
+
+  // The whole run's arrays must fit in memory. Sizes are worked out in
+  // double precision before any bound is formed, so that an absurd order or
+  // energy count ends as exhausted memory and never overflows.
+  {
+    const double m2 = 2.0 * m, m1 = m + 1.0, e = ne;
+    double bytes = e * (sizeof(double) + 2 * sizeof(cplx));  // grid and two dielectric functions
+    if (island)
+      bytes += m2 * m2 * 2 * sizeof(cplx) + m2 * 2 * sizeof(cplx) + m1 * m1 * 2 * sizeof(int_X_type) +
+               m1 * 2 * sizeof(int_Z_type) + m1 * m1 * 2 * sizeof(double) +
+               e * (4 * sizeof(cplx) + 3 * sizeof(cplx) + sizeof(surf_coef_type) + sizeof(double));
+    else if (dipole)
+      bytes += e * (4 * sizeof(cplx) + sizeof(surf_coef_type) + sizeof(double) + sizeof(cplx));
+    vardolin_detail::check_size<char>(bytes, "of the run");
+  }
+
+  if (island) {
     vardolin_detail::create(arrays.Mpole_matrix, {{{1, 2 * m}, {1, 2 * m}, {0, 1}}}, "Mpole_matrix");
     vardolin_detail::create(arrays.Mpole_coef, {{{1, 2 * m}, {0, 1}}}, "Mpole_coef");
     vardolin_detail::create(arrays.int_X, {{{0, m}, {0, m}, {0, 1}}}, "int_X");
@@ -228,7 +240,7 @@ void initialize(run_arrays& arrays, param_type& param) {
     vardolin_detail::create(arrays.surf_coef, {{{1, ne}}}, "surf_coef");
     vardolin_detail::create(arrays.spectrum, {{{1, ne}}}, "spectrum");
     set_normalisation(arrays.norm_ll, param);
-  } else if (param.geometry == "Yamaguchi" || param.geometry == "coated") {
+  } else if (dipole) {
     vardolin_detail::create(arrays.island_response, {{{1, 2}, {1, 2}, {1, ne}}}, "island_response");
     vardolin_detail::create(arrays.surf_coef, {{{1, ne}}}, "surf_coef");
     vardolin_detail::create(arrays.spectrum, {{{1, ne}}}, "spectrum");
