@@ -239,3 +239,42 @@ TEST(Defaults, SecondReadStartsFromDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped example's parameter file holds the defaults, with the data
+// directory given relative to the directory where the example runs.
+TEST(Defaults, ExampleFileHoldsTheDefaults) {
+  e2e::TempDir dir;
+  e2e::fs::copy_file(e2e::fs::path(VARDOLIN_SOURCE_DIR) / "examples" / "default" / "Vardolin.inc",
+                     dir / "Vardolin.inc");
+  const auto r = child::run(dir.path(), "", [&](std::vector<double>& v) {
+    param_type ex, def;
+    set_defaults(ex);
+    std::string slashes;
+    for (int k = 0; k < 31; ++k) slashes += "/\n";
+    e2e::write_file(dir / "Vardolin.inc", slashes);
+    set_defaults(def);
+    v.push_back(ex.dielectric_dir == "../../data");
+    v.push_back(ex.polarization == def.polarization && ex.geometry == def.geometry &&
+                ex.island_material == def.island_material &&
+                ex.substrate_material == def.substrate_material &&
+                ex.coating_material == def.coating_material && ex.mean_free_path == def.mean_free_path &&
+                ex.network == def.network && ex.interaction == def.interaction &&
+                ex.fresnel == def.fresnel && ex.out == def.out && ex.bound == def.bound &&
+                ex.result_file == def.result_file && ex.integration == def.integration &&
+                ex.exp_file == def.exp_file && ex.surface_effects == def.surface_effects &&
+                ex.write_multipoles == def.write_multipoles &&
+                ex.write_polarizability == def.write_polarizability && ex.compare_exp == def.compare_exp);
+    v.push_back(ex.energy_min == def.energy_min && ex.energy_max == def.energy_max &&
+                ex.angle == def.angle && ex.radius_par == def.radius_par &&
+                ex.radius_perp == def.radius_perp && ex.coating_thickness == def.coating_thickness &&
+                ex.truncation == def.truncation && ex.coverage == def.coverage &&
+                ex.lattice_constant == def.lattice_constant && ex.energy_pot == def.energy_pot &&
+                ex.n_energy == def.n_energy && ex.Mpole_order == def.Mpole_order);
+  });
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.values, (std::vector<double>{1, 1, 1}));
+}
+
+}  // namespace
