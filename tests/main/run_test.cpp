@@ -100,6 +100,7 @@ TEST(RunLoop, ParameterAndGeometryFaults) {
       {"network before sphere", {{16, "tri"}, {13, "8.8"}},
        " Error in the type of network : tri             not supported yet !\n"},
       {"overlap goes on", {{1, "nodata"}, {18, "10.0"}, {19, "dipole"}}, overlap + no_ag},
+      {"lines after the last value", {{1, "nodata"}, {31, "experi\n\x01 abc\n/"}}, no_ag},
       {"touching islands", {{1, "nodata"}, {18, "17.6"}, {19, "dipole"}}, no_ag},
       {"sphere", {{12, "7.0"}},
        dashes + box_line("              WARNING") + box_line(" The case of a sphere is impossible to") +
