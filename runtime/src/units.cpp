@@ -235,12 +235,13 @@ void io_failure(int number, std::string_view statement, const std::string& unit,
   if (g_failing) std::_Exit(1);  // a failure while reporting one
   g_failing = true;
   flush_stdout_quietly();
+  const bool vowel = !statement.empty() && std::strchr("AEIOUaeiou", statement[0]) != nullptr;
   std::fprintf(stderr,
-               "vardolin: I/O failure %d in a %.*s statement\n"
+               "vardolin: I/O failure %d in %s %.*s statement\n"
                "  unit or file : %s\n"
                "  message      : %.*s\n"
                "  at           : %s:%u (%s)\n",
-               number, static_cast<int>(statement.size()), statement.data(), unit.c_str(),
+               number, vowel ? "an" : "a", static_cast<int>(statement.size()), statement.data(), unit.c_str(),
                static_cast<int>(message.size()), message.data(), where.file_name(),
                static_cast<unsigned>(where.line()), where.function_name());
   std::fflush(stderr);

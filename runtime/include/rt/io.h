@@ -18,7 +18,7 @@
 //   wait for a line (or end of input); otherwise the line
 //   "(pause: not a terminal, continuing)" on standard error.
 // - The I/O diagnostic, on standard error:
-//     vardolin: I/O failure <n> in a <READ|WRITE|OPEN> statement
+//     vardolin: I/O failure <n> in a READ / a WRITE / an OPEN statement
 //       unit or file : <standard input | standard output | file name>
 //       message      : <e.g. End of file>
 //       at           : <source file>:<line> (<function>)
