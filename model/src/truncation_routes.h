@@ -3,7 +3,9 @@
 // shape units.
 #pragma once
 #include <bit>
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -109,69 +111,104 @@ struct integrands {
 };
 
 // Everything the five integrands need at one eta, for all degrees of both
-// orders: the adaptive integrations of all triples meet the same nodes over
-// and over (every rule on the same subinterval has the same abscissae), so the
-// values are computed once per node, with the operations of the single-point
-// functions, and the integrals are the same to the last bit.
+// orders. The adaptive integrations of all the triples meet the same nodes
+// over and over (a rule on a given subinterval always has the same abscissae),
+// so these values are computed once per node, with the operations of the
+// single-point functions: the integrals come out the same to the last bit.
+// Per order m and degree: P_l^m(eta), the image factors Qn P(eta') and
+// Pn P(eta'), and the xi-derivatives of the image multipoles (the bracket of
+// the derivative integrands). Past a memory budget new nodes are evaluated
+// into scratch space instead of being kept.
 template <class S>
 class node_table {
  public:
-  node_table(int M, double x, double h) : M_(M), x_(x), h_(h), stride_(4 + 14 * (M + 1)) {}
+  enum array { P_eta = 0, Q_img = 1, P_img = 2, dQ_img = 3, dP_img = 4, n_arrays = 5 };
 
-  struct view {
-    const double* base;
-    int n1;
-    double xi_img() const { return base[0]; }
-    double d1() const { return base[2]; }
-    double d2() const { return base[3]; }
-    // arrays of degree for order m: 0 P(eta), 1 P(eta'), 2 dP(eta'), 3 Pn, 4 dPn, 5 Qn, 6 dQn
-    const double* arr(int which, int m) const { return base + 4 + (7 * m + which) * n1; }
-  };
-
-  view at(double eta) {
-    const std::uint64_t key = std::bit_cast<std::uint64_t>(eta);
-    auto [it, fresh] = index_.try_emplace(key, data_.size());
-    if (fresh) fill(eta);
-    return view{data_.data() + it->second, M_ + 1};
-  }
-
- private:
-  void fill(double eta) {
-    const std::size_t off = data_.size();
-    data_.resize(off + stride_);
-    double* r = data_.data() + off;
-    double xi_i, eta_i, e1, e2;
-    image_coord<S>(x_, eta, h_, xi_i, eta_i);
-    image_coord<S>(x_, eta, h_, e1, e2, &r[2], &r[3]);
-    r[0] = xi_i;
-    r[1] = eta_i;
-    const int n1 = M_ + 1;
-    std::vector<double> scratch(n1);
-    std::vector<cplx> f(n1), df(n1);
+  node_table(int M, double x, double h)
+      : M_(M), n1_(M + 1), x_(x), h_(h), stride_(2 * n_arrays * (M + 1)),
+        max_nodes_(std::max<std::size_t>(1024, budget_bytes / (stride_ * sizeof(double)))),
+        cP_(2 * n1_), cQ_(2 * n1_), scratch_(stride_), p_(n1_), dp_(n1_), pn_(n1_), dpn_(n1_), f_(n1_), df_(n1_) {
     for (int m = 0; m <= 1; ++m) {
-      double* base = r + 4 + 7 * m * n1;
-      legendre_detail::legendre_R_all(eta, m, M_, base, scratch.data());
-      legendre_detail::legendre_R_all(eta_i, m, M_, base + n1, base + 2 * n1);
-      F_all<S>(kind::P, xi_i, m, M_, f.data(), df.data());
-      for (int l = 0; l <= M_; ++l) {
-        const cplx c = S::phase_P(l, m);
-        base[3 * n1 + l] = std::real(c * f[l]);
-        base[4 * n1 + l] = std::real(c * df[l]);
-      }
-      F_all<S>(kind::Q, xi_i, m, M_, f.data(), df.data());
-      for (int l = 0; l <= M_; ++l) {
-        const cplx c = S::phase_Q(l, m);
-        base[5 * n1 + l] = std::real(c * f[l]);
-        base[6 * n1 + l] = std::real(c * df[l]);
+      for (int l = 0; l <= M; ++l) {
+        cP_[m * n1_ + l] = S::phase_P(l, m);
+        cQ_[m * n1_ + l] = S::phase_Q(l, m);
       }
     }
   }
 
-  int M_;
+  // The array `a` of order m at the node eta.
+  const double* at(double eta, array a, int m) {
+    const std::uint64_t key = std::bit_cast<std::uint64_t>(eta);
+    double* rec;
+    if (key == last_key_ && last_ != nullptr) {
+      rec = last_;
+    } else {
+      auto it = index_.find(key);
+      if (it != index_.end()) {
+        rec = it->second;
+      } else {
+        rec = index_.size() < max_nodes_ ? new_record() : scratch_.data();
+        fill(eta, rec);
+        if (rec != scratch_.data()) index_.emplace(key, rec);
+      }
+      last_key_ = key;
+      last_ = rec == scratch_.data() ? nullptr : rec;
+    }
+    return rec + (n_arrays * m + a) * n1_;
+  }
+
+ private:
+  static constexpr std::size_t budget_bytes = 64u << 20;
+  static constexpr std::size_t chunk_records = 256;
+
+  double* new_record() {
+    if (used_ == chunk_records || chunks_.empty()) {
+      chunks_.push_back(std::make_unique_for_overwrite<double[]>(chunk_records * stride_));
+      used_ = 0;
+    }
+    return chunks_.back().get() + (used_++) * stride_;
+  }
+
+  void fill(double eta, double* rec) {
+    double xi_i, eta_i, e1, e2, d1, d2;
+    image_coord<S>(x_, eta, h_, xi_i, eta_i);
+    image_coord<S>(x_, eta, h_, e1, e2, &d1, &d2);
+    for (int m = 0; m <= 1; ++m) {
+      double* base = rec + n_arrays * m * n1_;
+      legendre_detail::legendre_R_all(eta, m, M_, base + P_eta * n1_, dp_.data());
+      legendre_detail::legendre_R_all(eta_i, m, M_, p_.data(), dp_.data());
+      F_all<S>(kind::P, xi_i, m, M_, f_.data(), df_.data());
+      for (int l = 0; l <= M_; ++l) {
+        const cplx c = cP_[m * n1_ + l];
+        pn_[l] = std::real(c * f_[l]);
+        dpn_[l] = std::real(c * df_[l]);
+      }
+      for (int l = 0; l <= M_; ++l) {
+        base[P_img * n1_ + l] = pn_[l] * p_[l];
+        base[dP_img * n1_ + l] = d2 * dp_[l] * pn_[l] + d1 * p_[l] * dpn_[l];
+      }
+      F_all<S>(kind::Q, xi_i, m, M_, f_.data(), df_.data());
+      for (int l = 0; l <= M_; ++l) {
+        const cplx c = cQ_[m * n1_ + l];
+        const double qn = std::real(c * f_[l]);
+        const double dqn = std::real(c * df_[l]);
+        base[Q_img * n1_ + l] = qn * p_[l];
+        base[dQ_img * n1_ + l] = d2 * dp_[l] * qn + d1 * p_[l] * dqn;
+      }
+    }
+  }
+
+  int M_, n1_;
   double x_, h_;
-  std::size_t stride_;
-  std::unordered_map<std::uint64_t, std::size_t> index_;
-  std::vector<double> data_;
+  std::size_t stride_, max_nodes_;
+  std::vector<cplx> cP_, cQ_;
+  std::vector<double> scratch_, p_, dp_, pn_, dpn_;
+  std::vector<cplx> f_, df_;
+  std::vector<std::unique_ptr<double[]>> chunks_;
+  std::size_t used_ = 0;
+  std::unordered_map<std::uint64_t, double*> index_;
+  std::uint64_t last_key_ = 0;
+  double* last_ = nullptr;
 };
 
 // Adaptive route: five adaptive integrations per triple (l, l', m).
@@ -199,9 +236,10 @@ void int_XZ_quadpack_direct(rt::FArray<int_X_type, 3>& int_X, const param_type& 
 
 template <class S>
 void int_XZ_quadpack(rt::FArray<int_X_type, 3>& int_X, const param_type& param, double h) {
+  using T = node_table<S>;
   const int M = param.Mpole_order;
   const double t = param.truncation;
-  node_table<S> nodes(M, param.xi0, h);
+  T nodes(M, param.xi0, h);
   quad_args_type a;
   a.quad_xi0 = param.xi0;
   a.quad_height = h;
@@ -210,38 +248,19 @@ void int_XZ_quadpack(rt::FArray<int_X_type, 3>& int_X, const param_type& param, 
       for (a.quad_m = 0; a.quad_m <= 1; ++a.quad_m) {
         const int l = a.quad_l, lp = a.quad_lp, m = a.quad_m;
         int_X_type& X = int_X(l, lp, m);
-        integrate_dqag(
-            [&](double eta) {
-              const double* P = nodes.at(eta).arr(0, m);
-              return P[lp] * P[l];
-            },
-            t, X.pp, param);
-        integrate_dqag(
-            [&](double eta) {
-              const auto v = nodes.at(eta);
-              return v.arr(5, m)[lp] * v.arr(1, m)[lp] * v.arr(0, m)[l];
-            },
-            t, X.q_img, param);
-        integrate_dqag(
-            [&](double eta) {
-              const auto v = nodes.at(eta);
-              return v.arr(3, m)[lp] * v.arr(1, m)[lp] * v.arr(0, m)[l];
-            },
-            t, X.p_img, param);
-        integrate_dqag(
-            [&](double eta) {
-              const auto v = nodes.at(eta);
-              return (v.d2() * v.arr(2, m)[lp] * v.arr(5, m)[lp] + v.d1() * v.arr(1, m)[lp] * v.arr(6, m)[lp]) *
-                     v.arr(0, m)[l];
-            },
-            t, X.dq_img, param);
-        integrate_dqag(
-            [&](double eta) {
-              const auto v = nodes.at(eta);
-              return (v.d2() * v.arr(2, m)[lp] * v.arr(3, m)[lp] + v.d1() * v.arr(1, m)[lp] * v.arr(4, m)[lp]) *
-                     v.arr(0, m)[l];
-            },
-            t, X.dp_img, param);
+        // The projecting function P_l^m(eta) is the last factor of every
+        // integrand; the image factor is read before it, as in the integrands.
+        auto word = [&](typename T::array image) {
+          return [&nodes, image, l, lp, m](double eta) {
+            const double f = nodes.at(eta, image, m)[lp];
+            return f * nodes.at(eta, T::P_eta, m)[l];
+          };
+        };
+        integrate_dqag(word(T::P_eta), t, X.pp, param);
+        integrate_dqag(word(T::Q_img), t, X.q_img, param);
+        integrate_dqag(word(T::P_img), t, X.p_img, param);
+        integrate_dqag(word(T::dQ_img), t, X.dq_img, param);
+        integrate_dqag(word(T::dP_img), t, X.dp_img, param);
       }
     }
   }
