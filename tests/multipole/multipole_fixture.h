@@ -3,6 +3,7 @@
 // piece of code in a child process inside a directory.
 #pragma once
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,6 +104,27 @@ class ScopedTempCwd {
   std::filesystem::path dir_, old_;
 };
 
+// Complex values shared with a child process (results handed back).
+class SharedValues {
+ public:
+  explicit SharedValues(std::size_t n) : n_(n) {
+    void* p = mmap(nullptr, n * sizeof(cplx), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
+                   -1, 0);
+    if (p == MAP_FAILED) std::abort();
+    v_ = static_cast<cplx*>(p);
+    for (std::size_t k = 0; k < n; ++k) v_[k] = cplx(0.0);
+  }
+  ~SharedValues() { munmap(v_, n_ * sizeof(cplx)); }
+  SharedValues(const SharedValues&) = delete;
+  SharedValues& operator=(const SharedValues&) = delete;
+  cplx& operator[](std::size_t k) { return v_[k]; }
+  cplx* data() { return v_; }
+
+ private:
+  std::size_t n_;
+  cplx* v_;
+};
+
 struct ChildResult {
   int status = -1;  // exit status, -1 when killed by a signal
   std::string out;
@@ -164,3 +186,7 @@ inline std::vector<std::string> split_lines(const std::string& s) {
 }
 
 }  // namespace mpt
+
+inline std::vector<std::string> e2e_lines(const std::filesystem::path& p) {
+  return mpt::split_lines(mpt::slurp(p));
+}
