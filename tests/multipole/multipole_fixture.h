@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -170,6 +172,7 @@ inline ChildResult in_child(const std::filesystem::path& dir, const std::functio
   r.err = slurp(err);
   std::filesystem::remove(out);
   std::filesystem::remove(err);
+  if (r.status != 0) ADD_FAILURE() << "child process ended with status " << r.status << "\n" << r.err;
   return r;
 }
 
