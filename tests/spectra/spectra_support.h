@@ -62,3 +62,34 @@ inline std::string screen_of(const std::function<void()>& f) {
 }
 
 }  // namespace spectra_test
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "e2e.h"
+
+namespace spectra_test {
+
+// Runs f in a child process whose working directory is dir, with standard
+// input from dir/stdin.txt (empty when missing), standard output into
+// dir/screen.txt and no X display unless `display` is set; expects the exit
+// status `status` (99 when f returns).
+#define EXPECT_CHILD(dir, status, display, ...)                                          \
+  EXPECT_EXIT(                                                                           \
+      {                                                                                  \
+        if (chdir((dir).c_str()) != 0) std::_Exit(98);                                   \
+        const int in = open("stdin.txt", O_RDONLY | O_CREAT, 0644);                      \
+        const int so = open("screen.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);           \
+        dup2(in, 0);                                                                     \
+        dup2(so, 1);                                                                     \
+        if (!(display)) unsetenv("DISPLAY");                                             \
+        setenv("NO_STOP_MESSAGE", "1", 1);                                               \
+        __VA_ARGS__;                                                                     \
+        rt::out().flush();                                                               \
+        std::exit(99);                                                                   \
+      },                                                                                 \
+      testing::ExitedWithCode(status), "")
+
+}  // namespace spectra_test
