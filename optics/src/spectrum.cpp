@@ -338,8 +338,8 @@ void diff_ref_coef(rt::FArray<double, 1>& spectrum, const rt::FArray<surf_coef_t
   const int nE = param.n_energy;
   // No formula exists for another polarisation: refuse it before any output.
   if (polarization_of(param) == Pol::other) {
-    rt::list_write({"ERROR (diff_ref_coef): Parameter param%polarization = ",
-                    param.polarization.trimmed(), " not supported (p or s only)"});
+    rt::list_write({"ERROR (diff_ref_coef): param%polarization = '", param.polarization.trimmed(),
+                    "' not supported (only p or s)"});
     rt::pause();
     rt::stop();
   }

@@ -104,9 +104,9 @@ TEST(Screen, UnknownFamilyOrPolarisationStopsTheRun) {
       {"Invariants", "p", " ERROR (diff_ref_coef): Parameter Invariants not supported (yet)\n"},
       {"  aspnes2 ", "s", " ERROR (diff_ref_coef): Parameter aspnes2 not supported (yet)\n"},
       {"constitutive", "P",
-       " ERROR (diff_ref_coef): Parameter param%polarization = P not supported (p or s only)\n"},
+       " ERROR (diff_ref_coef): param%polarization = 'P' not supported (only p or s)\n"},
       {"aspnes", " ",
-       " ERROR (diff_ref_coef): Parameter param%polarization =  not supported (p or s only)\n"},
+       " ERROR (diff_ref_coef): param%polarization = '' not supported (only p or s)\n"},
   };
   for (const Case& c : cases) {
     e2e::TempDir dir;
