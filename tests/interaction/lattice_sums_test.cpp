@@ -1,8 +1,10 @@
 // Interaction sums over the square and hexagonal lattices and the continuum,
 // against hand values, direct sums over the same points and closed forms.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "../../optics/src/interaction_mod.h"
@@ -154,4 +156,19 @@ TEST(LatticeSum, SignsAtZeroOffsetForEveryArrangement) {
     EXPECT_GT(lattice_sum(0.0, 4, p), 0.0) << net;
   }
   EXPECT_EQ(lattice_sum(0.8, 3, continuum_param("MFT")), lattice_sum(0.8, 3, continuum_param("RPT")));
+}
+
+// An arrangement outside the four is a guard only (the parameter step stops on
+// it first): message on standard output, pause, stop with status 0.
+TEST(LatticeSumDeathTest, UnknownArrangementStops) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const param_type p = continuum_param("Square");
+  EXPECT_EXIT(
+      {
+        std::freopen("/dev/null", "r", stdin);
+        dup2(2, 1);  // the message to standard error, where the check sees it
+        lattice_sum(0.0, 2, p);
+      },
+      testing::ExitedWithCode(0),
+      "(^|\n) Error in the nature of network : Square          not supported yet !\n");
 }
