@@ -17,6 +17,14 @@ bool continuum_network(const param_type& param) {
   return param.network == "MFT" || param.network == "RPT";
 }
 
+// A film without islands (zero coverage: density 0, infinite lattice
+// constant) has no interaction. Its sums are taken as zero instead of being
+// formed over an infinite reach, which would turn the coefficients of the bare
+// substrate into not-a-number.
+double interaction_sum(double p, int n, const param_type& param) {
+  return param.density > 0.0 ? lattice_sum(p, n, param) : 0.0;
+}
+
 }  // namespace
 
 void surf_coef_dipole_interaction(rt::FArray<surf_coef_type, 1>& surf_coef,
@@ -26,8 +34,8 @@ void surf_coef_dipole_interaction(rt::FArray<surf_coef_type, 1>& surf_coef,
   const double d = std::abs(param.truncation_height) / R;
   const double rho = R * R * param.density;
   const double Lr = continuum_network(param) ? 1.0 / std::sqrt(rho) : param.lattice_constant / R;
-  const double S0 = lattice_sum(0.0, 2, param);
-  const double S1 = lattice_sum(d, 2, param);
+  const double S0 = interaction_sum(0.0, 2, param);
+  const double S1 = interaction_sum(d, 2, param);
 
   // Parallel (a1) and perpendicular (a3) dipole polarizabilities of every
   // energy, renormalised for "RPT". The caller's alpha is left as it is: it
@@ -84,8 +92,8 @@ void surf_coef_quadrupole_interaction(rt::FArray<surf_coef_type, 1>& surf_coef,
   const double L = continuum_network(param) ? 1.0 / std::sqrt(eta) : param.lattice_constant / R;
   double S0[3], Sd[3];
   for (int k = 0; k < 3; ++k) {
-    S0[k] = lattice_sum(0.0, k + 2, param);
-    Sd[k] = lattice_sum(d, k + 2, param);
+    S0[k] = interaction_sum(0.0, k + 2, param);
+    Sd[k] = interaction_sum(d, k + 2, param);
   }
 
   rt::FArray<cplx, 2> alpha_eff({{{1, 4}, {1, nE}}});

@@ -100,7 +100,9 @@ void rpt_renormalize(double d, const param_type& param, rt::FArray<cplx, 2>& a) 
   // n_lattice lattice constants in units of 2 radius_base, as for the
   // continuum sums.
   const double U = param.n_lattice / (std::sqrt(param.density) * 2.0 * param.radius_base);
-  double I[6];
-  rpt_radial_integrals(x, U, param.radius_base, I, param.n_gauleg);
+  // Zero coverage leaves nothing to renormalise; its density 0 would also put
+  // the upper limit at infinity.
+  double I[6] = {0, 0, 0, 0, 0, 0};
+  if (param.coverage != 0.0) rpt_radial_integrals(x, U, param.radius_base, I, param.n_gauleg);
   rpt_renormalize_with(I, param, a);
 }

@@ -289,3 +289,29 @@ TEST(QuadrupoleInteractionCoefficients, FarApartIslandsGiveTheFilmWithoutInterac
     expect_same(sc(i), film(a, 1.0, 1.0, -1.0, 0.5, 49e-10), 1e-10, "far");
   }
 }
+
+// Zero coverage in the continuum arrangements: density 0 and an infinite
+// lattice constant. A film without islands has no interaction and all four
+// coefficients vanish (the bare substrate), for both interaction paths.
+TEST(InteractionCoefficients, ZeroCoverageGivesTheBareSubstrate) {
+  const rt::FArray<cplx, 2> alpha = four_alphas();
+  rt::FArray<cplx, 2> aq({{{1, 3}, {1, 2}}});
+  aq(1, 1) = {3, 1};
+  for (const char* net : {"MFT", "RPT"})
+    for (bool above : {true, false}) {
+      param_type p = film_param(net, above);
+      p.coverage = 0.0;
+      p.density = 0.0;
+      p.lattice_constant = 1.0 / std::sqrt(p.density);
+      rt::FArray<surf_coef_type, 1> d({{{1, 2}}}), q({{{1, 2}}});
+      surf_coef_dipole_interaction(d, alpha, p);
+      surf_coef_quadrupole_interaction(q, alpha, aq, p);
+      for (int i = 1; i <= 2; ++i)
+        for (const surf_coef_type& c : {d(i), q(i)}) {
+          EXPECT_EQ(c.c1, cplx(0)) << net << above;
+          EXPECT_EQ(c.c2, cplx(0)) << net << above;
+          EXPECT_EQ(c.c3, cplx(0)) << net << above;
+          EXPECT_EQ(c.c4, cplx(0)) << net << above;
+        }
+    }
+}
