@@ -88,12 +88,10 @@ void Yamaguchi(param_type& param, rt::FArray<cplx, 3>& island_response) {
   if (param.write_polarizability) {
     // Records follow any left on the connection by an island-model run of
     // this process; the file is closed once the table is complete.
-    for (int i = 1; i <= param.n_energy; ++i) {
-      const cplx a[4] = {island_response(1, 1, i) / Vn, island_response(2, 1, i) / Vn,
-                         island_response(1, 2, i) / Vn, island_response(2, 2, i) / Vn};
-      write_polarizability_record(param, i, a);
-    }
-    rt::close_out("Polarizability.dat");
+    for (int i = 1; i <= param.n_energy; ++i)
+      write_polarizability_record(param.energy(i), island_response(1, 1, i) / Vn,
+                                  island_response(1, 2, i) / Vn);
+    close_polarizability_table();
   }
 }
 
