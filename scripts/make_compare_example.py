@@ -27,7 +27,7 @@ EXAMPLE = os.path.join(ROOT, "examples", "compare")
 
 N_RECORDS = 1024
 SEED = 20261214
-NOISE = 0.015  # standard deviation, as a fraction of the largest |value|
+NOISE = 0.01  # standard deviation, as a fraction of the largest |value|
 
 # What the measurement differs in from examples/compare/Vardolin.inc.
 CHANGES = {
@@ -88,6 +88,7 @@ def main():
     parser.add_argument("--bin", default=os.path.join(ROOT, "build", "main", "vardolin"))
     parser.add_argument("--out", default=os.path.join(EXAMPLE, "measured.dat"))
     args = parser.parse_args()
+    args.bin = os.path.abspath(args.bin)
     if not os.access(args.bin, os.X_OK):
         sys.exit("no program at %s: build it first (scripts/build)" % args.bin)
 
