@@ -80,6 +80,28 @@ TEST(DipoleRun, BothModelsRunFromTheParameterFileToTheResultsFile) {
   }
 }
 
+TEST(DipoleRun, CoatedModelAsksAgainForTheCoatingsFiniteSizeCorrection) {
+  e2e::TempDir dir;
+  write_tables(dir);
+  const std::string drude = "9.0\n0.02\n0.9\n0.0\n0.0\n";
+  e2e::write_file(dir / "tables" / "Finite_Size" / "metal.dat", drude);
+  e2e::write_file(dir / "tables" / "Finite_Size" / "shell.dat", drude);
+  auto params = dipole_run("coated", 0);
+  params[10] = "A-parameter";
+  e2e::write_params(dir.path(), params);
+  const auto r = e2e::run(dir.path(), "0.8\n0.8\nn\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  // Once for the island while the materials are set up, once for the coating
+  // before the first progress line.
+  const auto first = r.out.find(" Enter the A-parameter : ");
+  ASSERT_NE(first, std::string::npos) << r.out;
+  const auto second = r.out.find(" Enter the A-parameter : ", first + 1);
+  ASSERT_NE(second, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(" Enter the A-parameter : ", second + 1), std::string::npos);
+  EXPECT_LT(second, r.out.find("   Energy (eV) : "));
+  EXPECT_EQ(data_rows(dir / "results.dat").size(), 6u);
+}
+
 TEST(DipoleRun, DefaultMultipoleOrderStopsEitherModel) {
   struct Case {
     std::string geometry, message;
