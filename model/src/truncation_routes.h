@@ -40,8 +40,6 @@ void F_table(kind k, rt::FArray<cplx, 3>& F, rt::FArray<cplx, 3>& dF, const doub
   for (int i = 1; i <= N; ++i) {
     for (int m = 0; m <= 1; ++m) {
       F_all<S>(k, xi[i - 1], m, L, f.data(), df.data());
-      // A start value of a degree above L is not stored; the derivative of
-      // the top degree exists only when m + 1 <= L (else only the start one).
       for (int l = 0; l <= L; ++l) {
         F(i, l, m) = f[l];
         dF(i, l, m) = df[l];
