@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "legendre.h"
@@ -141,13 +140,21 @@ class node_table {
     if (key == last_key_ && last_ != nullptr) {
       rec = last_;
     } else {
-      auto it = index_.find(key);
-      if (it != index_.end()) {
-        rec = it->second;
+      std::size_t slot = find_slot(key);
+      if (keys_[slot] == key) {
+        rec = records_[slot];
       } else {
-        rec = index_.size() < max_nodes_ ? new_record() : scratch_.data();
+        rec = stored_ < max_nodes_ ? new_record() : scratch_.data();
         fill(eta, rec);
-        if (rec != scratch_.data()) index_.emplace(key, rec);
+        if (rec != scratch_.data()) {
+          if (2 * (stored_ + 1) > keys_.size()) {
+            grow();
+            slot = find_slot(key);
+          }
+          keys_[slot] = key;
+          records_[slot] = rec;
+          ++stored_;
+        }
       }
       last_key_ = key;
       last_ = rec == scratch_.data() ? nullptr : rec;
@@ -158,6 +165,38 @@ class node_table {
  private:
   static constexpr std::size_t budget_bytes = 64u << 20;
   static constexpr std::size_t chunk_records = 256;
+
+  // Open addressing with linear probing over the bit patterns of the nodes;
+  // the empty mark is a NaN pattern, which is never a node.
+  static constexpr std::uint64_t empty = ~std::uint64_t{0};
+
+  static std::uint64_t mix(std::uint64_t k) {
+    k ^= k >> 30;
+    k *= 0xbf58476d1ce4e5b9ull;
+    k ^= k >> 27;
+    k *= 0x94d049bb133111ebull;
+    return k ^ (k >> 31);
+  }
+
+  std::size_t find_slot(std::uint64_t key) const {
+    const std::size_t mask = keys_.size() - 1;
+    std::size_t i = mix(key) & mask;
+    while (keys_[i] != key && keys_[i] != empty) i = (i + 1) & mask;
+    return i;
+  }
+
+  void grow() {
+    std::vector<std::uint64_t> old_keys(2 * keys_.size(), empty);
+    std::vector<double*> old_records(2 * keys_.size(), nullptr);
+    old_keys.swap(keys_);
+    old_records.swap(records_);
+    for (std::size_t i = 0; i < old_keys.size(); ++i) {
+      if (old_keys[i] == empty) continue;
+      const std::size_t slot = find_slot(old_keys[i]);
+      keys_[slot] = old_keys[i];
+      records_[slot] = old_records[i];
+    }
+  }
 
   double* new_record() {
     if (used_ == chunk_records || chunks_.empty()) {
@@ -204,7 +243,9 @@ class node_table {
   std::vector<cplx> f_, df_;
   std::vector<std::unique_ptr<double[]>> chunks_;
   std::size_t used_ = 0;
-  std::unordered_map<std::uint64_t, double*> index_;
+  std::vector<std::uint64_t> keys_ = std::vector<std::uint64_t>(4096, empty);
+  std::vector<double*> records_ = std::vector<double*>(4096, nullptr);
+  std::size_t stored_ = 0;
   std::uint64_t last_key_ = 0;
   double* last_ = nullptr;
 };
