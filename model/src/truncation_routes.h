@@ -114,8 +114,9 @@ struct integrands {
 // single-point functions: the integrals come out the same to the last bit.
 // Per order m and degree: P_l^m(eta), the image factors Qn P(eta') and
 // Pn P(eta'), and the xi-derivatives of the image multipoles (the bracket of
-// the derivative integrands). Past a memory budget new nodes are evaluated
-// into scratch space instead of being kept.
+// the derivative integrands). A node is kept from its second visit on (the
+// deep nodes of a failing integration are often met only once) and while
+// the memory budget lasts; otherwise the integrand is evaluated directly.
 template <class S>
 class node_table {
  public:
@@ -124,7 +125,7 @@ class node_table {
   node_table(int M, double x, double h)
       : M_(M), n1_(M + 1), x_(x), h_(h), stride_(2 * n_arrays * (M + 1)),
         max_nodes_(std::max<std::size_t>(1024, budget_bytes / (stride_ * sizeof(double)))),
-        cP_(2 * n1_), cQ_(2 * n1_), scratch_(stride_), p_(n1_), dp_(n1_), pn_(n1_), dpn_(n1_), f_(n1_), df_(n1_) {
+        cP_(2 * n1_), cQ_(2 * n1_), p_(n1_), dp_(n1_), pn_(n1_), dpn_(n1_), f_(n1_), df_(n1_) {
     for (int m = 0; m <= 1; ++m) {
       for (int l = 0; l <= M; ++l) {
         cP_[m * n1_ + l] = S::phase_P(l, m);
@@ -133,33 +134,40 @@ class node_table {
     }
   }
 
-  // The array `a` of order m at the node eta.
-  const double* at(double eta, array a, int m) {
+  // The integrand of word `a` for the triple (l, lp, m) at the node eta: the
+  // image factor (or P_lp^m(eta) for the overlap) times P_l^m(eta). A node met
+  // for the first time is evaluated directly; from its second visit on, all
+  // its values are kept.
+  double value(double eta, array a, const quad_args_type& args) {
+    const int l = args.quad_l, lp = args.quad_lp, m = args.quad_m;
     const std::uint64_t key = std::bit_cast<std::uint64_t>(eta);
-    double* rec;
+    const double* rec = nullptr;
     if (key == last_key_ && last_ != nullptr) {
       rec = last_;
     } else {
       std::size_t slot = find_slot(key);
-      if (keys_[slot] == key) {
-        rec = records_[slot];
-      } else {
-        rec = stored_ < max_nodes_ ? new_record() : scratch_.data();
-        fill(eta, rec);
-        if (rec != scratch_.data()) {
-          if (2 * (stored_ + 1) > keys_.size()) {
-            grow();
-            slot = find_slot(key);
-          }
-          keys_[slot] = key;
-          records_[slot] = rec;
-          ++stored_;
+      if (keys_[slot] != key) {
+        if (2 * (used_keys_ + 1) > keys_.size()) {
+          grow();
+          slot = find_slot(key);
         }
+        keys_[slot] = key;
+        records_[slot] = nullptr;
+        ++used_keys_;
+        return direct(eta, a, args);
       }
+      if (records_[slot] == nullptr) {
+        if (stored_ >= max_nodes_) return direct(eta, a, args);
+        records_[slot] = new_record();
+        fill(eta, records_[slot]);
+        ++stored_;
+      }
+      rec = records_[slot];
       last_key_ = key;
-      last_ = rec == scratch_.data() ? nullptr : rec;
+      last_ = records_[slot];
     }
-    return rec + (n_arrays * m + a) * n1_;
+    const double f = rec[(n_arrays * m + a) * n1_ + lp];
+    return f * rec[(n_arrays * m + P_eta) * n1_ + l];
   }
 
  private:
@@ -195,6 +203,16 @@ class node_table {
       const std::size_t slot = find_slot(old_keys[i]);
       keys_[slot] = old_keys[i];
       records_[slot] = old_records[i];
+    }
+  }
+
+  static double direct(double eta, array a, const quad_args_type& args) {
+    switch (a) {
+      case P_eta: return integrand_PP(eta, args);
+      case Q_img: return integrands<S>::image(eta, args, true);
+      case P_img: return integrands<S>::image(eta, args, false);
+      case dQ_img: return integrands<S>::dimage(eta, args, true);
+      default: return integrands<S>::dimage(eta, args, false);
     }
   }
 
@@ -239,15 +257,16 @@ class node_table {
   double x_, h_;
   std::size_t stride_, max_nodes_;
   std::vector<cplx> cP_, cQ_;
-  std::vector<double> scratch_, p_, dp_, pn_, dpn_;
+  std::vector<double> p_, dp_, pn_, dpn_;
   std::vector<cplx> f_, df_;
   std::vector<std::unique_ptr<double[]>> chunks_;
   std::size_t used_ = 0;
   std::vector<std::uint64_t> keys_ = std::vector<std::uint64_t>(4096, empty);
   std::vector<double*> records_ = std::vector<double*>(4096, nullptr);
-  std::size_t stored_ = 0;
-  std::uint64_t last_key_ = 0;
-  double* last_ = nullptr;
+  std::size_t used_keys_ = 0;  // nodes met
+  std::size_t stored_ = 0;     // nodes kept
+  std::uint64_t last_key_ = empty;
+  const double* last_ = nullptr;
 };
 
 // Adaptive route: five adaptive integrations per triple (l, l', m).
@@ -285,15 +304,9 @@ void int_XZ_quadpack(rt::FArray<int_X_type, 3>& int_X, const param_type& param, 
   for (a.quad_l = 0; a.quad_l <= M; ++a.quad_l) {
     for (a.quad_lp = 0; a.quad_lp <= M; ++a.quad_lp) {
       for (a.quad_m = 0; a.quad_m <= 1; ++a.quad_m) {
-        const int l = a.quad_l, lp = a.quad_lp, m = a.quad_m;
-        int_X_type& X = int_X(l, lp, m);
-        // The projecting function P_l^m(eta) is the last factor of every
-        // integrand; the image factor is read before it, as in the integrands.
-        auto word = [&](typename T::array image) {
-          return [&nodes, image, l, lp, m](double eta) {
-            const double f = nodes.at(eta, image, m)[lp];
-            return f * nodes.at(eta, T::P_eta, m)[l];
-          };
+        int_X_type& X = int_X(a.quad_l, a.quad_lp, a.quad_m);
+        auto word = [&nodes, &a](typename T::array w) {
+          return [&nodes, &a, w](double eta) { return nodes.value(eta, w, a); };
         };
         integrate_dqag(word(T::P_eta), t, X.pp, param);
         integrate_dqag(word(T::Q_img), t, X.q_img, param);
