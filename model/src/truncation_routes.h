@@ -2,9 +2,13 @@
 // shapes (S = spheroid::oblate or spheroid::prolate) and instantiated by the
 // shape units.
 #pragma once
+#include <sys/mman.h>
+
 #include <bit>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <memory>
 #include <vector>
 
@@ -172,7 +176,13 @@ class node_table {
 
  private:
   static constexpr std::size_t budget_bytes = 64u << 20;
-  static constexpr std::size_t chunk_records = 256;
+  // Records live in blocks of 2 MiB, offered to the kernel as huge pages:
+  // touching fresh memory page by page is what a table of many nodes costs.
+  static constexpr std::size_t block_bytes = std::size_t{2} << 20;
+
+  struct block_free {
+    void operator()(double* p) const { std::free(p); }
+  };
 
   // Open addressing with linear probing over the bit patterns of the nodes;
   // the empty mark is a NaN pattern, which is never a node.
@@ -217,8 +227,13 @@ class node_table {
   }
 
   double* new_record() {
-    if (used_ == chunk_records || chunks_.empty()) {
-      chunks_.push_back(std::make_unique_for_overwrite<double[]>(chunk_records * stride_));
+    const std::size_t per_block = std::max<std::size_t>(1, block_bytes / (stride_ * sizeof(double)));
+    if (used_ == per_block || chunks_.empty()) {
+      const std::size_t bytes = (per_block * stride_ * sizeof(double) + block_bytes - 1) / block_bytes * block_bytes;
+      void* p = std::aligned_alloc(block_bytes, bytes);
+      if (p == nullptr) throw std::bad_alloc();
+      madvise(p, bytes, MADV_HUGEPAGE);
+      chunks_.emplace_back(static_cast<double*>(p));
       used_ = 0;
     }
     return chunks_.back().get() + (used_++) * stride_;
@@ -259,7 +274,7 @@ class node_table {
   std::vector<cplx> cP_, cQ_;
   std::vector<double> p_, dp_, pn_, dpn_;
   std::vector<cplx> f_, df_;
-  std::vector<std::unique_ptr<double[]>> chunks_;
+  std::vector<std::unique_ptr<double[], block_free>> chunks_;
   std::size_t used_ = 0;
   std::vector<std::uint64_t> keys_ = std::vector<std::uint64_t>(4096, empty);
   std::vector<double*> records_ = std::vector<double*>(4096, nullptr);
