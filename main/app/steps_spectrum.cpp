@@ -1,4 +1,13 @@
-// Seam of the run loop: filled in when this step of the run is built.
+// Spectrum step of a run: the optical quantity from the surface
+// coefficients, then the summary, the results file and the plot.
+#include "optics/optics.h"
+#include "rt/runtime.h"
 #include "steps.h"
 
-void run_spectrum_and_results(run_arrays&, param_type&) {}
+void run_spectrum_and_results(run_arrays& arrays, param_type& param) {
+  rt::list_write({" Calculating the Fresnel coefficient ! Wait..."});
+  diff_ref_coef(arrays.spectrum, arrays.surf_coef, param);
+  arrays.surf_coef.deallocate();
+  rt::list_write({});
+  write2screen2file(arrays.spectrum, param);
+}

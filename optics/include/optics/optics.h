@@ -22,9 +22,13 @@ void quadrupole_response_island(rt::FArray<cplx, 2>& alpha_q, const rt::FArray<c
 void surf_coef_quadrupole_interaction(rt::FArray<surf_coef_type, 1>& surf_coef,
                                       const rt::FArray<cplx, 2>& alpha,
                                       const rt::FArray<cplx, 2>& alpha_q, param_type& param);
-// Writes one record of "Polarizability.dat" layout for energy index i
-// (shared by the island and the dipole models).
-void write_polarizability_record(const param_type& param, int i, const cplx a[4]);
+// "Polarizability.dat", shared by the island and the dipole models: one
+// connection, opened on first use and kept open (records accumulate) until
+// close_polarizability_table. write_polarizability_record writes one record,
+// "(f10.5,5x,2(2f13.5,8x))": the photon energy, then the two complex values
+// (island model: a1/Vn and z^2*a3/Vn; dipole models: a1/Vn and a3/Vn).
+void write_polarizability_record(double energy, cplx first, cplx second);
+void close_polarizability_table();
 
 // ---- Spectrum, results, plots.
 void diff_ref_coef(rt::FArray<double, 1>& spectrum, const rt::FArray<surf_coef_type, 1>& surf_coef,

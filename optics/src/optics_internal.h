@@ -1,0 +1,53 @@
+// Routines of the film and spectrum units that only this library and its
+// tests call: the formula families behind diff_ref_coef, the island
+// polarizabilities, and the frame of incidence they share.
+#pragma once
+#include <complex>
+
+#include "optics/optics.h"
+
+// Principal complex square root of the spectrum formulas: a negative real
+// number gets the root with a positive imaginary part whatever the sign of
+// its zero imaginary part (so that ct is i*sqrt(st^2 - 1) above total
+// reflection on a non-absorbing substrate).
+cplx csqrt_optics(cplx z);
+
+// Island polarizabilities a1..a4 (alpha(1:4, 1:nE)) from the leading
+// multipole amplitudes; writes "Polarizability.dat" on request.
+void polarizability_island(rt::FArray<cplx, 2>& alpha, const rt::FArray<cplx, 3>& island_response,
+                           const param_type& param);
+
+// The four invariants of the film at one photon energy.
+struct invariant_type {
+  cplx I1{};
+  cplx I2{};
+  cplx I3{};
+  double I4 = 0;
+};
+
+// Formula families; each loops over all energies and writes spectrum(i).
+void diff_ref_coef_constitutive(rt::FArray<double, 1>& spectrum,
+                                const rt::FArray<surf_coef_type, 1>& surf_coef,
+                                const param_type& param);
+void diff_tran_coef_constitutive(rt::FArray<double, 1>& spectrum,
+                                 const rt::FArray<surf_coef_type, 1>& surf_coef,
+                                 const param_type& param);
+void diff_ref_coef_constitutive_all(rt::FArray<double, 1>& spectrum,
+                                    const rt::FArray<surf_coef_type, 1>& surf_coef,
+                                    const param_type& param);
+void diff_tran_coef_constitutive_all(rt::FArray<double, 1>& spectrum,
+                                     const rt::FArray<surf_coef_type, 1>& surf_coef,
+                                     const param_type& param);
+void coef_invariants(rt::FArray<invariant_type, 1>& invariants,
+                     const rt::FArray<surf_coef_type, 1>& surf_coef, const param_type& param);
+void diff_ref_coef_invariants(rt::FArray<double, 1>& spectrum,
+                              const rt::FArray<invariant_type, 1>& invariants,
+                              const param_type& param);
+void diff_tran_coef_invariants(rt::FArray<double, 1>& spectrum,
+                               const rt::FArray<invariant_type, 1>& invariants,
+                               const param_type& param);
+void Absorp_coef_invariants(rt::FArray<double, 1>& spectrum,
+                            const rt::FArray<invariant_type, 1>& invariants,
+                            const param_type& param);
+void diff_ref_coef_aspnes(rt::FArray<double, 1>& spectrum,
+                          const rt::FArray<surf_coef_type, 1>& surf_coef, const param_type& param);

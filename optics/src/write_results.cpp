@@ -1,0 +1,141 @@
+// The end of a run: summary of the calculated parameters on the screen, the
+// results file (header of parameters, extremes, one row per photon energy),
+// the name of the computed quantity, then the comparison with a measured
+// spectrum or the plot of the computed one.
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "optics/optics.h"
+#include "rt/runtime.h"
+
+namespace {
+
+// Kept between calls; every call computes them again before use.
+double spectrum_max = 0, spectrum_min = 0;
+int i_max = 1, i_min = 1;
+double wavelength = 0;
+rt::Text<40> quantity_name;
+
+// One parameter line of the header: the 30-character label, its line left
+// open, then a free-format write of the value that ends it.
+void header_line(rt::Unit& u, std::string_view label, rt::Item value) {
+  rt::fmt_write(u, "(a)", {label}, false);
+  rt::list_write(u, {value});
+}
+
+}  // namespace
+
+void write2screen2file(const rt::FArray<double, 1>& spectrum, param_type& param) {
+  const int nE = param.n_energy;
+
+  // Extremes, first index of each.
+  spectrum_max = spectrum(1);
+  spectrum_min = spectrum(1);
+  i_max = 1;
+  i_min = 1;
+  for (int i = 2; i <= nE; ++i) {
+    if (spectrum(i) > spectrum_max) {
+      spectrum_max = spectrum(i);
+      i_max = i;
+    }
+    if (spectrum(i) < spectrum_min) {
+      spectrum_min = spectrum(i);
+      i_min = i;
+    }
+  }
+
+  // Screen summary.
+  const std::string rule(52, '-');
+  rt::list_write({});
+  rt::list_write({rule});
+  rt::list_write({"----------- Calculated parameters ------------------"});
+  rt::list_write({rule});
+  rt::list_write({});
+  if (param.out == "DR" || param.out == "DT") {
+    rt::fmt_write("(a,f8.4,a,f10.4)",
+                  {" Max  at :   E = ", param.energy(i_max), "   value = ", spectrum_max});
+    rt::fmt_write("(a,f8.4,a,f10.4)",
+                  {" Min  at :   E = ", param.energy(i_min), "   value = ", spectrum_min});
+  }
+  rt::list_write({});
+  rt::fmt_write("(a,f8.4)", {" Shape ratio               : ", param.shape_ratio});
+  rt::fmt_write("(a,f8.4)", {" Mean film thickness (nm)  : ", param.mean_thickness});
+  rt::list_write({});
+
+  // Results file.
+  const std::string name = param.result_file.trimmed() + ".dat";
+  rt::Unit& u = rt::open_out(name);
+  rt::fmt_write(u, "(a)", {"# HEADER "});
+  header_line(u, "# Type of model             : ", param.geometry);
+  header_line(u, "# Calculation of            : ", param.out);
+  header_line(u, "# Energy min                : ", param.energy_min);
+  header_line(u, "# Energy max                : ", param.energy_max);
+  header_line(u, "# Incident angle (rad)      : ", param.angle);
+  header_line(u, "# Polarisation              : ", param.polarization);
+  header_line(u, "# Film material             : ", param.island_material);
+  header_line(u, "# Coating material          : ", param.coating_material);
+  header_line(u, "# Coating layer thichkness  : ", param.coating_thickness);
+  header_line(u, "# Geometry                  : ", param.island_type);
+  header_line(u, "# Substrate material        : ", param.substrate_material);
+  header_line(u, "# Fresnel formulae          : ", param.fresnel);
+  header_line(u, "# Finite size effects       : ", param.mean_free_path);
+  header_line(u, "# Surface effects           : ", param.surface_effects);
+  header_line(u, "# Interactions              : ", param.interaction);
+  header_line(u, "# Temperature (K)           : ", param.temperature);
+  header_line(u, "# Parallel radius (nm)      : ", param.radius_par);
+  header_line(u, "# Perpendicular radius (nm) : ", param.radius_perp);
+  header_line(u, "# Truncation parameter      : ", param.truncation);
+  header_line(u, "# Flattening parameter(xi0) : ", param.xi0);
+  header_line(u, "# Foci distance (nm)        : ", param.foci_distance);
+  header_line(u, "# Coverage                  : ", param.coverage);
+  header_line(u, "# Network                   : ", param.network);
+  header_line(u, "# Lattice constant          : ", param.lattice_constant);
+  header_line(u, "# # multipoles              : ", param.Mpole_order);
+  header_line(u, "# Shape ratio               : ", param.shape_ratio);
+  header_line(u, "# Density                   : ", param.density);
+  header_line(u, "# Mean thickness (nm)       : ", param.mean_thickness);
+
+  rt::fmt_write(u, "(a)", {"# Max  at :   E = "}, false);
+  rt::list_write(u, {param.energy(i_max), "   value = ", spectrum_max});
+  rt::fmt_write(u, "(a)", {"# Min  at :   E = "}, false);
+  rt::list_write(u, {param.energy(i_min), "   value = ", spectrum_min});
+  rt::fmt_write(u, "(a)", {"#"});
+  rt::fmt_write(u, "(a)", {"# FORMAT:  Energy (eV)         Value          Wavelength (nm)"});
+  rt::fmt_write(u, "(a)", {"#"});
+
+  for (int i = 1; i <= nE; ++i) {
+    wavelength = param.hbar * 2.0 * std::numbers::pi * param.c_light / param.energy(i);
+    rt::fmt_write(u, "(3E20.8)", {param.energy(i), spectrum(i), wavelength});
+  }
+  rt::close_out(name);
+
+  // Name of the computed quantity, the title of the plot.
+  if (param.out == "DR")
+    quantity_name = "Differential Reflectivity";
+  else if (param.out == "DT")
+    quantity_name = "Differential Transmittance";
+  else if (param.out == "R")
+    quantity_name = "Coefficient of reflection";
+  else if (param.out == "T")
+    quantity_name = "Coefficient of transmision";
+  else if (param.out == "A")
+    quantity_name = "Coefficient of absorption";
+  else {
+    rt::list_write({"Error in write2screen2file for param%out"});
+    rt::pause();
+    rt::stop();
+  }
+
+  if (param.compare_exp) {
+    compare_with_experiment(spectrum, param, quantity_name.view());
+  } else {
+    std::vector<float> x(static_cast<std::size_t>(nE)), y(static_cast<std::size_t>(nE));
+    for (int i = 1; i <= nE; ++i) {
+      x[static_cast<std::size_t>(i - 1)] = static_cast<float>(param.energy(i));
+      y[static_cast<std::size_t>(i - 1)] = static_cast<float>(spectrum(i));
+    }
+    plot_spectrum(x.data(), y.data(), nullptr, nE, "Energy(eV)", param.out.view(),
+                  quantity_name.view());
+  }
+}
