@@ -1,4 +1,102 @@
-// Seam of the run loop: filled in when this step of the run is built.
+// The island model of one run: truncation integrals once, then at every photon
+// energy the multipole systems of both azimuthal orders, their solves, the
+// leading amplitudes kept for the polarizabilities, the optional multipole
+// table and, at the chosen energy, the potential map; finally the surface
+// coefficients of the film.
+#include <string>
+
+#include "model/model.h"
+#include "optics/optics.h"
+#include "potential/potential.h"
 #include "steps.h"
 
-void run_island_model(run_arrays&, param_type&, int) {}
+namespace {
+
+// Groups of (real, imaginary) amplitude pairs on one line of the table.
+constexpr int kGroupsPerLine = 71;
+
+}  // namespace
+
+// One record of "Multipole_Strenght.dat": the energy, then the exterior
+// amplitudes A_1..A_M of both azimuthal orders, laid out as the format
+// "(f10.5,8x,71(2f10.5,5x))" lays them (a line ends after 71 groups, the
+// following lines carry the remaining groups without the energy, and no
+// line ends in blanks).
+void write_multipole_record(const param_type& param, const rt::FArray<cplx, 2>& Mpole_coef,
+                            int i_energy) {
+  rt::Unit& unit = rt::open_out("Multipole_Strenght.dat");
+  const int M = param.Mpole_order;
+  auto number = [](double v) {
+    std::string s = rt::fmt_format("(f10.5)", {v});
+    while (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+  };
+  std::string line = number(param.energy(i_energy));
+  int groups = 0;
+  for (int j = 1; j <= M; ++j) {
+    for (int m = 0; m <= 1; ++m) {
+      if (groups == kGroupsPerLine) {
+        rt::fmt_write(unit, "(a)", {line});
+        line.clear();
+        groups = 0;
+      }
+      if (groups == 0)
+        line += line.empty() ? "" : std::string(8, ' ');
+      else
+        line += std::string(5, ' ');
+      line += number(Mpole_coef(j, m).real());
+      line += number(Mpole_coef(j, m).imag());
+      ++groups;
+    }
+  }
+  rt::fmt_write(unit, "(a)", {line});
+}
+
+void run_island_model(run_arrays& arrays, param_type& param, int i_pot) {
+  const int M = param.Mpole_order;
+  if (M < 1) {
+    // The multipole expansion needs at least the dipole order.
+    rt::list_write({"Error in vardolin : param%Mpole_order < 1 for the island model !"});
+    rt::pause();
+    rt::stop();
+  }
+
+  rt::list_write({});
+  rt::list_write({" Setting up all the integrals ! Wait..."});
+  Get_Int_XZ(arrays.int_X, arrays.int_Z, param);
+  rt::list_write({" Evaluating the polarizabilites ! Wait..."});
+
+  const std::string shape = param.island_type.trimmed();
+  for (int i_energy = 1; i_energy <= param.n_energy; ++i_energy) {
+    rt::fmt_write("(a,f8.3)", {"   Energy (eV) : ", param.energy(i_energy)});
+    if (shape == "oblate" || shape == "prolate")
+      Set_Multipole_System(arrays.Mpole_matrix, arrays.Mpole_coef, i_energy, param, arrays.int_X,
+                           arrays.int_Z, arrays.norm_ll);
+    for (int i_pol = 0; i_pol <= 1; ++i_pol)
+      linsolver(&arrays.Mpole_matrix(1, 1, i_pol), &arrays.Mpole_coef(1, i_pol), 2 * M,
+                param.solver_tol);
+    for (int m = 0; m <= 1; ++m)
+      for (int l = 1; l <= 2; ++l) arrays.island_response(l, m, i_energy) = arrays.Mpole_coef(l, m);
+    if (param.write_multipoles) write_multipole_record(param, arrays.Mpole_coef, i_energy);
+    if (i_energy == i_pot && !(param.bound == "none")) {
+      if (param.bound == "Pot") {
+        rt::list_write({" Calculating the potential ! Wait..."});
+        rt::fmt_write("(a,f5.3,a)", {"  Potential at : ", param.energy(i_energy), " eV"});
+        Get_Potential(arrays.Mpole_coef, arrays.int_X, arrays.int_Z, i_energy, param);
+      } else {
+        rt::list_write({"Error in the choice of param%bound ! (", param.bound, ")"});
+      }
+    }
+  }
+
+  arrays.Mpole_matrix.deallocate();
+  arrays.Mpole_coef.deallocate();
+  arrays.int_X.deallocate();
+  arrays.int_Z.deallocate();
+  arrays.norm_ll.deallocate();
+
+  surf_const_coef_island(arrays.surf_coef, arrays.island_response, arrays.quad_amp, param);
+
+  arrays.island_response.deallocate();
+  arrays.quad_amp.deallocate();
+}

@@ -1,2 +1,70 @@
 // vardolin: optical response of a substrate covered by supported islands.
-int main() { return 0; }
+// The program runs one simulation after another from the parameter file
+// "Vardolin.inc" until the user answers "n".
+#include <cmath>
+
+#include "steps.h"
+#include "vardolin/run.h"
+
+namespace {
+
+// Index of the grid energy nearest `energy_pot` (the lowest index on a tie).
+int nearest_energy(const param_type& param) {
+  int best = 1;
+  double dist = std::fabs(param.energy(1) - param.energy_pot);
+  for (int i = 2; i <= param.n_energy; ++i) {
+    const double d = std::fabs(param.energy(i) - param.energy_pot);
+    if (d < dist) {
+      dist = d;
+      best = i;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+int main() {
+  param_type param;
+  run_arrays arrays;
+  int i_pot = 0;
+  rt::Text<1> answer;
+
+  for (;;) {
+    // Banner, parameters, per-run arrays, energy grid and materials.
+    initialize(arrays, param);
+
+    // Grid energy of the potential map.
+    i_pot = nearest_energy(param);
+    param.energy_pot = param.energy(i_pot);
+
+    if (param.geometry == "island") {
+      run_island_model(arrays, param, i_pot);
+    } else if (param.geometry == "Yamaguchi" || param.geometry == "coated") {
+      run_dipole_model(arrays, param);
+    } else {
+      rt::list_write({" Error in vardolin for param%geometry !"});
+      rt::pause();
+      rt::stop();
+    }
+
+    run_spectrum_and_results(arrays, param);
+
+    param.energy.deallocate();
+    param.eps_substrate.deallocate();
+    param.eps_island.deallocate();
+    if (param.eps_coating.allocated()) param.eps_coating.deallocate();
+    arrays.spectrum.deallocate();
+
+    // Another simulation?
+    for (;;) {
+      rt::list_write({});
+      rt::fmt_write("(a)", {"  Other simulation (y-n) ?  "});
+      rt::list_read_or_fail(rt::in(), {answer});
+      rt::list_write({});
+      if (answer == "y") break;
+      if (answer == "n") rt::finish(0);
+      rt::list_write({"Band answer !"});
+    }
+  }
+}

@@ -1,6 +1,38 @@
 // Console and file I/O in the program's conventions: free-format (list-
 // directed) writes and reads, formatted writes driven by format texts,
 // output-file connections, pause and stop.
+//
+// Choices made where the conventions leave the details open:
+// - Standard output is the C stream stdout (line-buffered on a terminal,
+//   fully buffered otherwise). It is flushed before every line read from
+//   standard input, before pause, stop and the I/O diagnostic, and at exit.
+// - A line left open by a formatted write (advance = false) is continued by
+//   the next write to the same unit; a free-format write that continues it
+//   counts its columns from its own leading blank. A file closed with its
+//   last line open gets the line end; so does standard output at exit.
+// - File names given in fixed-length texts lose their trailing blanks.
+// - Plain stop notice: "vardolin: program stopped" on standard error, left
+//   out when NO_STOP_MESSAGE is set (to any value).
+// - Pause: its text and a newline on standard error; then, when standard
+//   input is a terminal, "Press Return to continue." on standard error and a
+//   wait for a line (or end of input); otherwise the line
+//   "(pause: not a terminal, continuing)" on standard error.
+// - The I/O diagnostic, on standard error:
+//     vardolin: I/O failure <n> in a READ / a WRITE / an OPEN statement
+//       unit or file : <standard input | standard output | file name>
+//       message      : <e.g. End of file>
+//       at           : <source file>:<line> (<function>)
+//   Failure numbers: 1 bad value in a read, 2 end of file, 3 a file that
+//   cannot be opened, 4 a write that fails, 5 a bad format text or an item
+//   that does not suit its edit descriptor. Then every connection is closed
+//   and the program exits with status 1.
+// - Formatted infinities and not-a-numbers are written "inf", "-inf" and
+//   "nan", right-justified (asterisks when the field is narrower), like the
+//   free-format ones.
+// - Free-format input: besides E and D, a Q exponent letter and an exponent
+//   given by its sign alone ("1.5-3") are read; inf, infinity and nan are
+//   read as reals; a real that overflows is a read error. Carriage returns
+//   count as blanks. A quoted text may continue on the next line.
 #pragma once
 #include <complex>
 #include <cstdio>
@@ -81,12 +113,19 @@ void close_all();
 // blank more, the 80-column break, integers in 12 columns, logicals " T"/" F",
 // doubles in 25 columns, singles in 15, inf and nan. Ends its line (a write
 // without values writes an empty line).
+// Layout: a logical is its own blank and letter after the separator blank
+// ("  T" alone on a line). The 80-column break applies to each blank and each
+// value on its own: a separator blank that fits stays at the end of its line
+// when the value after it moves to the next line; a separator that would
+// itself reach column 80 becomes the new line's leading blank. A value longer
+// than a line is placed whole on a line of its own.
 void list_write(Unit& u, Items items);
 inline void list_write(Items items) { list_write(out(), items); }
 // The lines such a write produces, each ended by '\n'.
 std::string list_format(Items items);
 // Free-format write into a text variable of length n: the variable is blanked
-// first, no line end is written and n is the line limit.
+// first, no line end is written and n is the line limit (a piece that would
+// reach column n ends the write: what does not fit is left out).
 std::string list_format_text(Items items, std::size_t n);
 template <std::size_t N>
 void list_write_text(Text<N>& t, Items items) { t = list_format_text(items, N); }

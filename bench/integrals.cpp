@@ -1,0 +1,73 @@
+// Time of the truncation integrals (Get_Int_XZ) for both routes and both
+// island shapes at several multipole orders. Run by hand: bench_integrals
+// [repeats]. Also times the adaptive route that evaluates every integrand
+// through the single-point functions, for comparison.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "../model/src/spheroidal.h"
+#include "model/model.h"
+
+namespace {
+
+// Island geometry as the parameter derivation gives it, defaults otherwise.
+param_type island(double r_par, double r_perp, double t, int M, const char* method) {
+  param_type p;
+  p.radius_par = r_par;
+  p.radius_perp = r_perp;
+  const bool oblate = r_perp < r_par;
+  p.island_type = oblate ? "oblate" : "prolate";
+  p.xi0 = oblate ? r_perp / std::sqrt(r_par * r_par - r_perp * r_perp)
+                 : r_perp / std::sqrt(r_perp * r_perp - r_par * r_par);
+  p.foci_distance = r_perp / p.xi0;
+  p.truncation_height = t * r_perp;
+  p.truncation = std::fabs(t);
+  p.Mpole_order = M;
+  p.integration = method;
+  p.n_gauleg = 250;
+  p.quad_limit = 30;
+  p.quad_epsabs = 9.999999960041972e-13;
+  p.quad_epsrel = 9.999999717180685e-10;
+  return p;
+}
+
+double seconds(const std::function<void()>& f, int repeats) {
+  double best = 1e300;
+  for (int r = 0; r < repeats; ++r) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    const auto t1 = std::chrono::steady_clock::now();
+    best = std::fmin(best, std::chrono::duration<double>(t1 - t0).count());
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int repeats = argc > 1 ? std::atoi(argv[1]) : 3;
+  std::printf("%-8s %-9s %4s %12s\n", "shape", "route", "M", "seconds");
+  for (const char* shape : {"oblate", "prolate"}) {
+    const bool oblate = shape[0] == 'o';
+    for (const char* method : {"quadpack", "gauleg", "direct"}) {
+      for (int M : {5, 10, 20, 40}) {
+        if (method[0] == 'd' && M > 20) continue;
+        param_type p = oblate ? island(8.8, 7.0, 0.99, M, method) : island(7.0, 8.8, 0.99, M, method);
+        rt::FArray<int_X_type, 3> int_X({{{0, M}, {0, M}, {0, 1}}});
+        rt::FArray<int_Z_type, 2> int_Z({{{0, M}, {0, 1}}});
+        const double s = seconds(
+            [&] {
+              if (method[0] != 'd') Get_Int_XZ(int_X, int_Z, p);
+              else if (oblate) Int_XZ_quadpack_direct_oblate(int_X, p);
+              else Int_XZ_quadpack_direct_prolate(int_X, p);
+            },
+            repeats);
+        std::printf("%-8s %-9s %4d %12.4f\n", shape, method, M, s);
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,62 @@
+// Cost of the island-island interaction sums with the run's settings
+// (n_lattice = 500, n_gauleg = 250): one square and one hexagonal lattice sum,
+// a continuum sum, and the six sums of a quadrupole-interaction run.
+// Run by hand: build/bench/bench_interaction
+#include <chrono>
+#include <string>
+
+#include "../optics/src/interaction_mod.h"
+#include "rt/runtime.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+// Best of `reps` timings of f, in milliseconds; `sink` keeps the result alive.
+template <class F>
+double best_ms(int reps, F f, double& sink) {
+  double best = 1e300;
+  for (int r = 0; r < reps; ++r) {
+    const auto t0 = clock_type::now();
+    sink += f();
+    const std::chrono::duration<double, std::milli> dt = clock_type::now() - t0;
+    if (dt.count() < best) best = dt.count();
+  }
+  return best;
+}
+
+void report(const char* what, double ms) { rt::fmt_write("(a,f10.3,a)", {what, ms, " ms"}); }
+
+}  // namespace
+
+int main() {
+  const int N = 500;
+  double sink = 0;
+  // 126,750 kernel evaluations.
+  report("square_lattice_sum   N=500, x=0,   n=2:",
+         best_ms(20, [&] { return square_lattice_sum(0.0, 2, N); }, sink));
+  report("square_lattice_sum   N=500, x=0.5, n=4:",
+         best_ms(20, [&] { return square_lattice_sum(0.5, 4, N); }, sink));
+  // About N^2/4 kernel evaluations for the 3N(N+1) points of N rings.
+  report("hexagonal_lattice_sum N=500, x=0.5, n=2:",
+         best_ms(20, [&] { return hexagonal_lattice_sum(0.5, 2, N); }, sink));
+
+  param_type p;
+  p.n_lattice = N;
+  p.n_gauleg = 250;
+  p.radius_perp2 = 7.0;
+  p.radius_base = 8.8;
+  p.lattice_constant = 25.0;
+  p.density = 1.0 / (25.0 * 25.0);
+  for (const char* net : {"square", "hexagonal", "MFT"}) {
+    p.network = net;
+    const double ms = best_ms(5, [&] {
+      double s = 0;
+      for (int n = 2; n <= 4; ++n) s += lattice_sum(0.0, n, p) + lattice_sum(0.5, n, p);
+      return s;
+    }, sink);
+    report(("six lattice_sum calls, " + std::string(net) + ":").c_str(), ms);
+  }
+  rt::list_write({"checksum", sink});
+  return 0;
+}

@@ -1,0 +1,39 @@
+// Creation of the run's arrays. An array larger than the machine's memory, or
+// one the system refuses, ends the program with a diagnostic on standard
+// error and exit status 1, before any storage is touched: a request the
+// system would grant lazily and then fail to back must not end the run by a
+// signal halfway through.
+#pragma once
+#include <new>
+#include <stdexcept>
+
+#include "rt/runtime.h"
+
+namespace vardolin_detail {
+
+// Diagnostic of exhausted memory for the named array; exit status 1.
+[[noreturn]] void memory_exhausted(const char* name);
+// Bytes of memory of the machine.
+double memory_bytes();
+
+// Ends the program unless `count` elements of T fit in memory.
+template <class T>
+void check_size(double count, const char* name) {
+  if (!(count * static_cast<double>(sizeof(T)) <= memory_bytes())) memory_exhausted(name);
+}
+
+template <class T, int R>
+void create(rt::FArray<T, R>& a, const typename rt::FArray<T, R>::Bounds& bounds, const char* name) {
+  double count = 1.0;
+  for (const auto& [lo, hi] : bounds) count *= hi >= lo ? static_cast<double>(hi) - lo + 1.0 : 0.0;
+  check_size<T>(count, name);
+  try {
+    a.allocate(bounds);
+  } catch (const std::bad_alloc&) {
+    memory_exhausted(name);
+  } catch (const std::length_error&) {
+    memory_exhausted(name);
+  }
+}
+
+}  // namespace vardolin_detail

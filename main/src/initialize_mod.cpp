@@ -1,0 +1,266 @@
+// Parameters of a run: defaults, the parameter file "Vardolin.inc", the
+// derived island geometry; the banner and the per-run arrays; the
+// normalisation table of the Legendre products.
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "arrays.h"
+#include "vardolin/run.h"
+
+#ifndef VARDOLIN_DATA_DIR
+#define VARDOLIN_DATA_DIR "data"
+#endif
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+const char* const param_file = "Vardolin.inc";
+
+// Message, pause and stop of a fatal error of the parameters.
+[[noreturn]] void fatal(rt::Items message) {
+  rt::list_write(message);
+  rt::pause();
+  rt::stop();
+}
+
+}  // namespace
+
+void set_defaults(param_type& param) {
+  param.energy_min = 1.5;
+  param.energy_max = 5.0;
+  param.angle = 0.7853981633974483;
+  param.field_phi = 0.0;
+  param.field_theta = 0.7853981633974483;
+  param.polarization = "p";
+  param.geometry = "island";
+  param.island_material = "ag";
+  param.substrate_material = "mgo";
+  param.coating_material = "ag";
+  param.mean_free_path = "none";
+  param.surface_effects = false;
+  param.temperature = 300.0;
+  param.radius_par = 8.8;
+  param.radius_perp = 7.0;
+  param.truncation = 0.99;
+  param.coating_thickness = 1.0;
+  param.network = "square";
+  param.coverage = 0.3922219;
+  param.lattice_constant = 19.245;
+  param.interaction = "none";
+  param.dielectric_dir = VARDOLIN_DATA_DIR;
+  param.result_file = "results";
+  param.fresnel = "constitutive";
+  param.out = "DR";
+  param.exp_file = "experi";
+  param.compare_exp = false;
+  param.write_multipoles = false;
+  param.write_polarizability = false;
+  param.bound = "none";
+  param.energy_pot = 3.0;
+  param.n_energy = 30;
+  param.n_lattice = 500;
+  param.Mpole_order = 5;
+  param.integration = "quadpack";
+  param.n_gauleg = 250;
+  param.quad_limit = 30;
+  // Tolerances and constants as the single-precision numbers nearest to
+  // 1e-12, 1e-9, 1e-5, 6.582122e-16 eV s and 2.9979246e17 nm/s.
+  param.quad_epsabs = 9.999999960041972e-13;
+  param.quad_epsrel = 9.999999717180685e-10;
+  param.solver_tol = 9.999999747378752e-06;
+  param.eps_ambient = 1.0;
+  param.hbar = 6.582122038336941e-16;
+  param.c_light = 2.997924624722821e17;
+
+  Read_Param(param);
+
+  // Sizes that leave a run without any photon energy or any multipole.
+  if (param.n_energy < 1)
+    fatal({"Error in set_defaults : param%n_energy below 1 :", param.n_energy});
+  if (param.geometry == "island" && param.Mpole_order < 1)
+    fatal({"Error in set_defaults : param%Mpole_order below 1 for island :", param.Mpole_order});
+
+  derive_geometry(param);
+}
+
+void Read_Param(param_type& param) {
+  if (!rt::file_exists(param_file)) {
+    rt::list_write({"Error in Read_Param ! File Vardoline.inc non existing"});
+    rt::pause();
+    rt::stop();
+  }
+  rt::InFile file(param_file);
+  if (!file.ok()) {
+    const int err = errno;
+    rt::io_failure(err != 0 ? err : 2, "OPEN", param_file,
+                   std::string("Cannot open file '") + param_file + "': " + std::strerror(err));
+  }
+
+  // The fields in the order of the file's lines.
+  const rt::Target fields[31] = {
+      param.dielectric_dir,     param.polarization,     param.energy_min,
+      param.energy_max,         param.angle,            param.geometry,
+      param.island_material,    param.substrate_material, param.coating_material,
+      param.mean_free_path,     param.surface_effects,  param.radius_par,
+      param.radius_perp,        param.coating_thickness, param.truncation,
+      param.network,            param.coverage,         param.lattice_constant,
+      param.interaction,        param.fresnel,          param.out,
+      param.write_multipoles,   param.write_polarizability, param.n_energy,
+      param.Mpole_order,        param.bound,            param.energy_pot,
+      param.result_file,        param.integration,      param.compare_exp,
+      param.exp_file};
+
+  int counter = 1;
+  for (const rt::Target& field : fields) {
+    const rt::ReadStatus status = rt::list_read(file, {field});
+    if (status == rt::ReadStatus::End) rt::io_failure(status, "READ", param_file);
+    if (status == rt::ReadStatus::Error)
+      fatal({"Error during reading of Vardolin.inc at line # ", counter});
+    ++counter;
+  }
+  file.close();
+}
+
+void derive_geometry(param_type& param) {
+  const double r_par = param.radius_par;
+  const double r_perp = param.radius_perp;
+  const double t = param.truncation;  // signed, as read
+
+  // Largest radius of the island parallel to the substrate.
+  const double r = t < 0.0 ? r_par * std::sqrt(1.0 - t * t) : r_par;
+  param.radius_base = r;
+
+  if (param.interaction == "none") {
+    param.density = param.coverage / (pi * r * r);
+    param.lattice_constant = 1.0 / std::sqrt(param.density);
+  }
+
+  const double a = param.lattice_constant;
+  if (param.network == "square") {
+    param.density = 1.0 / (a * a);
+  } else if (param.network == "hexagonal") {
+    param.density = 1.0 / (a * a * std::sqrt(3.0) * 0.5);
+  } else if (param.network == "MFT" || param.network == "RPT") {
+    param.density = param.coverage / (pi * r * r);
+    param.lattice_constant = 1.0 / std::sqrt(param.density);
+  } else {
+    fatal({"Error in the type of network : ", param.network, " not supported yet !"});
+  }
+
+  if (!(param.lattice_constant >= 2.0 * r)) {
+    rt::list_write({"Error in the input : Clusters Overlapping !"});
+    rt::pause();
+  }
+
+  param.coverage = pi * r * r * param.density;
+
+  if (r_perp == r_par) {
+    const rt::Text<41> dashes = std::string(41, '-');
+    rt::list_write({dashes});
+    rt::list_write({rt::Text<41>("              WARNING")});
+    rt::list_write({rt::Text<41>(" The case of a sphere is impossible to")});
+    rt::list_write({rt::Text<41>(" handle by the spheroidal model")});
+    rt::list_write({rt::Text<41>(" Use the KORVAL program insted")});
+    rt::list_write({dashes});
+    rt::pause();
+    rt::stop();
+  }
+  if (r_perp > r_par) {
+    param.island_type = "prolate";
+    param.xi0 = r_perp / std::sqrt(r_perp * r_perp - r_par * r_par);
+  } else {  // oblate, also when a radius is not a number
+    param.island_type = "oblate";
+    param.xi0 = r_perp / std::sqrt(r_par * r_par - r_perp * r_perp);
+  }
+  const double f = r_perp / param.xi0;
+  param.foci_distance = f;
+
+  const double xi0 = param.xi0;
+  param.island_volume = (t + 2.0 / 3.0 - t * t * t / 3.0) * pi * f * f * f * xi0;
+  if (param.island_type == "oblate")
+    param.island_volume *= xi0 * xi0 + 1.0;
+  else
+    param.island_volume *= xi0 * xi0 - 1.0;
+
+  param.mean_thickness = param.density * param.island_volume;
+  param.shape_ratio = 2.0 * r / ((1.0 + t) * r_perp);
+  param.truncation_height = t * r_perp;
+
+  if (!(std::fabs(t) <= 1.0)) fatal({"ERROR : abs(Truncation ration) too big "});
+
+  if (t < 0.0) {
+    param.truncated_above = false;
+    param.truncation = std::fabs(t);
+  } else {
+    param.truncated_above = true;
+  }
+  param.radius_perp2 = r_perp;
+}
+
+void initialize(run_arrays& arrays, param_type& param) {
+  const rt::Text<43> stars = std::string(43, '*');
+  rt::list_write({stars});
+  rt::list_write({"               VARDOLIN"});
+  rt::list_write({" Optics calculations for supported islands"});
+  rt::list_write({"             January 1999"});
+  rt::list_write({stars});
+
+  set_defaults(param);
+
+  const int m = param.Mpole_order;
+  const int ne = param.n_energy;
+  const bool island = param.geometry == "island";
+  const bool dipole = param.geometry == "Yamaguchi" || param.geometry == "coated";
+
+  // The whole run's arrays must fit in memory. Sizes are worked out in
+  // double precision before any bound is formed, so that an absurd order or
+  // energy count ends as exhausted memory and never overflows.
+  {
+    const double m2 = 2.0 * m, m1 = m + 1.0, e = ne;
+    double bytes = e * (sizeof(double) + 2 * sizeof(cplx));  // grid and two dielectric functions
+    if (island)
+      bytes += m2 * m2 * 2 * sizeof(cplx) + m2 * 2 * sizeof(cplx) + m1 * m1 * 2 * sizeof(int_X_type) +
+               m1 * 2 * sizeof(int_Z_type) + m1 * m1 * 2 * sizeof(double) +
+               e * (4 * sizeof(cplx) + 3 * sizeof(cplx) + sizeof(surf_coef_type) + sizeof(double));
+    else if (dipole)
+      bytes += e * (4 * sizeof(cplx) + sizeof(surf_coef_type) + sizeof(double) + sizeof(cplx));
+    vardolin_detail::check_size<char>(bytes, "of the run");
+  }
+
+  if (island) {
+    vardolin_detail::create(arrays.Mpole_matrix, {{{1, 2 * m}, {1, 2 * m}, {0, 1}}}, "Mpole_matrix");
+    vardolin_detail::create(arrays.Mpole_coef, {{{1, 2 * m}, {0, 1}}}, "Mpole_coef");
+    vardolin_detail::create(arrays.int_X, {{{0, m}, {0, m}, {0, 1}}}, "int_X");
+    vardolin_detail::create(arrays.int_Z, {{{0, m}, {0, 1}}}, "int_Z");
+    vardolin_detail::create(arrays.norm_ll, {{{0, m}, {0, m}, {0, 1}}}, "norm_ll");
+    vardolin_detail::create(arrays.island_response, {{{1, 2}, {0, 1}, {1, ne}}}, "island_response");
+    vardolin_detail::create(arrays.quad_amp, {{{1, 3}, {1, ne}}}, "quad_amp");
+    vardolin_detail::create(arrays.surf_coef, {{{1, ne}}}, "surf_coef");
+    vardolin_detail::create(arrays.spectrum, {{{1, ne}}}, "spectrum");
+    set_normalisation(arrays.norm_ll, param);
+  } else if (dipole) {
+    vardolin_detail::create(arrays.island_response, {{{1, 2}, {1, 2}, {1, ne}}}, "island_response");
+    vardolin_detail::create(arrays.surf_coef, {{{1, ne}}}, "surf_coef");
+    vardolin_detail::create(arrays.spectrum, {{{1, ne}}}, "spectrum");
+  } else {
+    rt::list_write({" Error in initialize for param%geometry !! "});
+  }
+
+  setup_materials(param);
+}
+
+void set_normalisation(rt::FArray<double, 3>& norm_ll, const param_type& param) {
+  const int m = param.Mpole_order;
+  norm_ll.fill(0.0);
+  for (int l = 0; l <= m; ++l)
+    for (int lp = 0; lp <= m; ++lp)
+      norm_ll(l, lp, 0) = 0.5 * std::sqrt((2.0 * l + 1.0) * (2.0 * lp + 1.0));
+  for (int l = 1; l <= m; ++l)
+    for (int lp = 1; lp <= m; ++lp) {
+      const double dl = l, dlp = lp;
+      norm_ll(l, lp, 1) = 0.5 * std::sqrt((2.0 * dl + 1.0) * (2.0 * dlp + 1.0) /
+                                          (dl * (dl + 1.0) * dlp * (dlp + 1.0)));
+    }
+}

@@ -1,0 +1,93 @@
+// Comparison of the computed spectrum with a measured one: the measured file
+// is read, interpolated onto the energy grid, summarised on the screen with
+// the root-mean-square deviation, and plotted together with the computed curve.
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "optics/optics.h"
+#include "vardolin/run.h"
+
+namespace {
+
+// Records of a measured spectrum after its five header lines.
+constexpr int n_exp = 1024;
+
+}  // namespace
+
+void compare_with_experiment(const rt::FArray<double, 1>& spectrum, param_type& param,
+                             std::string_view quantity_name) {
+  const int n = param.n_energy;
+
+  // The name is held in 25 characters: a long base name loses its extension.
+  const rt::Text<25> exp_name(param.exp_file.trimmed() + ".dat");
+  const std::string path = exp_name.trimmed_right();
+  if (!rt::file_exists(path)) {
+    rt::list_write({"ERROR (write2screen2file) : File = ", exp_name, " non existing"});
+    rt::pause();
+    return;
+  }
+
+  std::vector<double> exp_energy(n_exp), exp_value(n_exp);
+  {
+    rt::InFile file(path);
+    if (!file.ok()) rt::io_failure(errno, "OPEN", path, std::strerror(errno));
+    for (int k = 0; k < 5; ++k) rt::list_read_or_fail(file, {});
+    for (int k = 0; k < n_exp; ++k) rt::list_read_or_fail(file, {exp_energy[k], exp_value[k]});
+    file.close();
+  }
+
+  // The bracket is searched in single precision, the value interpolated in
+  // double precision.
+  std::vector<float> exp_energy_sp(exp_energy.begin(), exp_energy.end());
+  std::vector<double> exp_on_grid(n);
+  for (int i = 1; i <= n; ++i) {
+    const double e = param.energy(i);
+    const int j = locate(exp_energy_sp.data(), n_exp, static_cast<float>(e));
+    if (j == 0 || j == n_exp) {
+      rt::list_write({"ERROR (write2file2screen) : Energy not in range "});
+      rt::pause();
+      rt::stop();
+    }
+    const double slope = (exp_value[j] - exp_value[j - 1]) / (exp_energy[j] - exp_energy[j - 1]);
+    exp_on_grid[i - 1] = exp_value[j - 1] + slope * (e - exp_energy[j - 1]);
+  }
+
+  // Extremes over the whole measured table, first index of each.
+  int k_max = 0, k_min = 0;
+  for (int k = 1; k < n_exp; ++k) {
+    if (exp_value[k] > exp_value[k_max]) k_max = k;
+    if (exp_value[k] < exp_value[k_min]) k_min = k;
+  }
+
+  const std::string hyphens(54, '-');
+  rt::list_write({});
+  rt::list_write({hyphens});
+  rt::list_write({"------------ Experimental parameters -----------------"});
+  rt::list_write({hyphens});
+  rt::list_write({});
+  rt::fmt_write("(a,f8.4,a,f10.4)",
+                {" Max  at :   E = ", exp_energy[k_max], "   value = ", exp_value[k_max]});
+  rt::fmt_write("(a,f8.4,a,f10.4)",
+                {" Min  at :   E = ", exp_energy[k_min], "   value = ", exp_value[k_min]});
+  rt::list_write({});
+
+  double sum = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const double d = spectrum(i) - exp_on_grid[i - 1];
+    sum += d * d;
+  }
+  const double chi2 = std::sqrt(sum / n);
+  rt::fmt_write("(a,f8.4)", {"  Reliance factor chi2 :", chi2});
+  rt::list_write({});
+
+  std::vector<float> x(n), y1(n), y2(n);
+  for (int i = 1; i <= n; ++i) {
+    x[i - 1] = static_cast<float>(param.energy(i));
+    y1[i - 1] = static_cast<float>(spectrum(i));
+    y2[i - 1] = static_cast<float>(exp_on_grid[i - 1]);
+  }
+  plot_spectrum(x.data(), y1.data(), y2.data(), n, "Energy(eV)", param.out.view(), quantity_name);
+}

@@ -1,0 +1,185 @@
+// Adaptive quadrature drivers: results, the library warning, the log file
+// "error_int.dat" and its lifetime over program runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "../../model/src/legendre.h"
+#include "integrals_support.h"
+
+namespace {
+
+using itest::in_child;
+
+param_type settings() { return itest::island(8.8, 7.0, 0.99, 5); }
+
+// A record of the log built from the format's rules: i2, three E15.5, 2 i5.
+std::string e15_5(double v) {
+  if (std::isnan(v)) return std::string(12, ' ') + "nan";
+  if (std::isinf(v)) return v > 0 ? std::string(12, ' ') + "inf" : std::string(11, ' ') + "-inf";
+  std::string body;
+  if (v == 0) {
+    body = "0.00000E+00";
+  } else {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.4E", std::fabs(v));  // d.dddd E+xx
+    const std::string s(buf);
+    const int ex = std::stoi(s.substr(s.find('E') + 1)) + 1;
+    char eb[16];
+    std::snprintf(eb, sizeof eb, "E%c%02d", ex < 0 ? '-' : '+', std::abs(ex));
+    body = std::string(v < 0 ? "-" : "") + "0." + s.substr(0, 1) + s.substr(2, 4) + eb;
+  }
+  return std::string(15 - body.size(), ' ') + body;
+}
+
+std::string record(const quad_report& r) {
+  char ier[8], tail[16];
+  std::snprintf(ier, sizeof ier, "%2d", r.ier);
+  std::snprintf(tail, sizeof tail, "%5ld%5d", r.neval, r.last);
+  return ier + e15_5(r.result) + e15_5(r.abserr / std::fabs(r.result)) + e15_5(r.abserr) + tail;
+}
+
+TEST(Quadrature, LogRecordHelperFollowsTheFormatRules) {
+  EXPECT_EQ(e15_5(1.5), "    0.15000E+01");
+  EXPECT_EQ(e15_5(-2.345678e-7), "   -0.23457E-06");
+  EXPECT_EQ(e15_5(0.0), "    0.00000E+00");
+}
+
+TEST(Quadrature, FiniteIntervalSmoothIntegrands) {
+  const param_type p = settings();
+  double r = 0;
+  integrate_dqag([](double x) { return std::exp(x); }, 0.7, r, p);
+  EXPECT_NEAR(r, std::exp(0.7) - std::exp(-1.0), 1e-13);
+  EXPECT_EQ(last_quad_report().ier, 0);
+  // A polynomial is exact on the first rule: one interval of 41 points.
+  integrate_dqag([](double x) { return 3 * x * x; }, 1.0, r, p);
+  EXPECT_NEAR(r, 2.0, 1e-14);
+  EXPECT_EQ(last_quad_report().last, 1);
+  EXPECT_EQ(last_quad_report().neval, 41);
+  // A peaked integrand needs bisection; every subinterval costs two 41-point rules.
+  integrate_dqag([](double x) { return 1.0 / (1e-3 + x * x); }, 1.0, r, p);
+  EXPECT_NEAR(r, 2 * std::atan(1 / std::sqrt(1e-3)) / std::sqrt(1e-3), 1e-8);
+  const quad_report& q = last_quad_report();
+  EXPECT_EQ(q.ier, 0);
+  EXPECT_GT(q.last, 1);
+  EXPECT_EQ(q.neval, 41L * (2 * q.last - 1));
+}
+
+TEST(Quadrature, UpperHalfLine) {
+  const param_type p = settings();
+  double r = 0;
+  integrate_dqagi([](double x) { return std::exp(-x); }, 0.5, r, p);
+  EXPECT_NEAR(r, std::exp(-0.5), 1e-12);
+  integrate_dqagi([](double x) { return 1.0 / (x * x); }, 2.0, r, p);
+  EXPECT_NEAR(r, 0.5, 1e-12);
+  integrate_dqagi([](double x) { return 1.0 / ((1 + x * x) * std::sqrt(1 + x * x)); }, 0.0, r, p);
+  EXPECT_NEAR(r, 1.0, 1e-11);
+  EXPECT_EQ(last_quad_report().ier, 0);
+}
+
+// Too many oscillations for 30 subintervals of the 41-point rule.
+const integrand_fn hard = [](double x) { return std::cos(3000 * x); };
+
+TEST(QuadratureLog, ZeroIntegrandWritesNothing) {
+  e2e::TempDir dir;
+  const auto r = in_child(dir.path(), [] {
+    double v = 1;
+    integrate_dqag([](double) { return 0.0; }, 0.99, v, settings());
+    return v == 0.0 && last_quad_report().ier == 0 ? 0 : 1;
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(e2e::fs::exists(dir / "error_int.dat"));
+}
+
+TEST(QuadratureLog, FailureWarnsLogsAndReturnsTheEstimate) {
+  e2e::TempDir dir;
+  const auto r = in_child(dir.path(), [&] {
+    double v = 0;
+    integrate_dqag(hard, 1.0, v, settings());
+    const quad_report& q = last_quad_report();
+    e2e::write_file(dir / "expected", record(q) + "\n");
+    return v == q.result ? 0 : 1;  // the best estimate is returned
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("SLATEC"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("DQAG"), std::string::npos);
+  EXPECT_NE(r.out.find("ABNORMAL RETURN"), std::string::npos);
+  EXPECT_NE(r.out.find("CONTINUES"), std::string::npos);
+  EXPECT_NE(r.out.find("ERROR NUMBER"), std::string::npos);
+  const auto lines = e2e::read_lines(dir / "error_int.dat");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(0, 2), " 1");
+  EXPECT_EQ(lines[0].size(), 57u);
+  EXPECT_EQ(lines[0] + "\n", e2e::read_file(dir / "expected"));
+  EXPECT_NE(lines[0].find(" 2419   30"), std::string::npos);  // 41 (2 x 30 - 1) evaluations, 30 subintervals
+}
+
+// Records accumulate within a program run; the next program run that fails
+// starts the file afresh; a run without failures leaves it untouched.
+TEST(QuadratureLog, RecordsPerProgramRun) {
+  e2e::TempDir dir;
+  auto fail_times = [&](int n) {
+    return in_child(dir.path(), [n] {
+      double v;
+      for (int k = 0; k < n; ++k) integrate_dqag(hard, 1.0, v, settings());
+      integrate_dqag([](double x) { return x * x; }, 0.5, v, settings());
+      return 0;
+    });
+  };
+  fail_times(2);
+  EXPECT_EQ(e2e::read_lines(dir / "error_int.dat").size(), 2u);
+  fail_times(1);
+  const std::string one = e2e::read_file(dir / "error_int.dat");
+  EXPECT_EQ(e2e::read_lines(dir / "error_int.dat").size(), 1u);
+  fail_times(0);
+  EXPECT_EQ(e2e::read_file(dir / "error_int.dat"), one);
+}
+
+// The library prints at most 10 warnings per routine and code in a program
+// run; every failure is logged.
+TEST(QuadratureLog, WarningsAreLimitedButEveryFailureIsLogged) {
+  e2e::TempDir dir;
+  const auto r = in_child(dir.path(), [] {
+    double v;
+    for (int k = 0; k < 12; ++k) integrate_dqag(hard, 1.0, v, settings());
+    integrate_dqagi([](double x) { return std::cos(x); }, 0.0, v, settings());
+    return 0;
+  });
+  EXPECT_EQ(itest::count_of(r.out, "ROUTINE DQAG "), 10);
+  EXPECT_EQ(itest::count_of(r.out, "ROUTINE DQAGI "), 1);
+  const auto lines = e2e::read_lines(dir / "error_int.dat");
+  ASSERT_EQ(lines.size(), 13u);
+  const int code = std::stoi(lines[12].substr(0, 2));
+  EXPECT_GE(code, 1);
+  EXPECT_LE(code, 5);
+}
+
+// Tolerances that cannot be met, or no subinterval at all, are invalid input:
+// the library aborts the program without a log record.
+TEST(QuadratureLog, InvalidSettingsEndTheProgram) {
+  for (int variant = 0; variant < 2; ++variant) {
+    e2e::TempDir dir;
+    const auto r = in_child(dir.path(), [variant] {
+      param_type p = settings();
+      if (variant == 0) {
+        p.quad_epsabs = 0;
+        p.quad_epsrel = 0;
+      } else {
+        p.quad_limit = 0;
+      }
+      double v;
+      integrate_dqag([](double x) { return x; }, 1.0, v, p);
+      return 3;  // not reached
+    });
+    EXPECT_EQ(r.status, 0) << variant;
+    EXPECT_NE(r.out.find("ERROR NUMBER"), std::string::npos);
+    EXPECT_NE(r.out.find("6"), std::string::npos);
+    EXPECT_NE(r.out.find("JOB ABORT DUE TO UNRECOVERED ERROR."), std::string::npos) << r.out;
+    EXPECT_FALSE(e2e::fs::exists(dir / "error_int.dat"));
+  }
+}
+
+}  // namespace

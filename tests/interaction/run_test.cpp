@@ -1,0 +1,98 @@
+// The interaction in whole runs of the dipole model: every arrangement from
+// the parameter file to the results file, and islands so far apart that the
+// dipole interaction gives the spectrum of the film without interaction.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e.h"
+
+namespace {
+
+// The values of the data lines of a results file (energy, value, wavelength).
+std::vector<std::vector<double>> data_rows(const e2e::fs::path& results) {
+  std::vector<std::vector<double>> rows;
+  for (const auto& l : e2e::read_lines(results)) {
+    if (l.empty() || l[0] == '#') continue;
+    std::istringstream s(l);
+    std::vector<double> v;
+    std::string w;
+    while (s >> w) v.push_back(std::strtod(w.c_str(), nullptr));
+    rows.push_back(v);
+  }
+  return rows;
+}
+
+std::string header_line(const e2e::fs::path& results, const std::string& start) {
+  for (const auto& l : e2e::read_lines(results))
+    if (l.rfind(start, 0) == 0) return l;
+  return {};
+}
+
+// A dipole-model run (plain spheroid, image order `order`) of 8 energies,
+// silver islands on MgO; returns the data rows of the results file.
+std::vector<std::vector<double>> dipole_model_run(std::map<int, std::string> changes, int order,
+                                                  std::string* network_line = nullptr) {
+  e2e::TempDir dir;
+  changes[6] = "Yamaguchi";
+  changes[24] = "8";
+  changes[25] = std::to_string(order);
+  e2e::write_params(dir.path(), changes);
+  const auto r = e2e::run(dir.path(), "n\n");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  if (network_line) *network_line = header_line(dir / "results.dat", "# Network");
+  return data_rows(dir / "results.dat");
+}
+
+}  // namespace
+
+TEST(InteractionRun, DipoleInteractionRunsForEveryArrangement) {
+  std::vector<std::vector<double>> mft, rpt;
+  for (const std::string net : {"square", "hexagonal", "MFT", "RPT"}) {
+    SCOPED_TRACE(net);
+    std::string network_line;
+    // Below the silver resonance: there the renormalising iteration of "RPT"
+    // at the default coverage has no fixed point and runs away.
+    const auto rows = dipole_model_run({{4, "2.5"}, {16, net}, {19, "dipole"}}, 1, &network_line);
+    EXPECT_EQ(network_line, "# Network                   :  " + net + std::string(15 - net.size(), ' '));
+    ASSERT_EQ(rows.size(), 8u);
+    for (const auto& row : rows) {
+      ASSERT_EQ(row.size(), 3u);
+      EXPECT_TRUE(std::isfinite(row[1]));
+    }
+    if (net == "MFT") mft = rows;
+    if (net == "RPT") rpt = rows;
+  }
+  // Same density and sums; only the renormalisation of "RPT" sets them apart.
+  double largest = 0;
+  for (size_t i = 0; i < mft.size() && i < rpt.size(); ++i)
+    largest = std::max(largest, std::abs(mft[i][1] - rpt[i][1]) / std::abs(mft[i][1]));
+  EXPECT_GT(largest, 1e-3);
+}
+
+TEST(InteractionRun, FarApartIslandsGiveTheSpectrumWithoutInteraction) {
+  // Islands on a square lattice of 5 um; without interaction the density comes
+  // from the coverage, here pi R^2 / a^2 with R = 8.8 nm for the same density.
+  // Image order 0 gives no quadrupole terms, so the two formulas coincide once
+  // the interaction vanishes. (The differential reflectivity nearly cancels
+  // at the lowest energies, which magnifies the remaining interaction there to
+  // a relative 2e-5.)
+  const double a = 5000.0, R = 8.8;
+  char coverage[40];
+  std::snprintf(coverage, sizeof coverage, "%.17g", std::numbers::pi * R * R / (a * a));
+  const auto none = dipole_model_run({{17, coverage}, {18, "5000.0"}, {19, "none"}}, 0);
+  const auto dipole = dipole_model_run({{17, coverage}, {18, "5000.0"}, {19, "dipole"}}, 0);
+  ASSERT_EQ(none.size(), 8u);
+  ASSERT_EQ(dipole.size(), 8u);
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(dipole[i][0], none[i][0]);
+    EXPECT_NEAR(dipole[i][1], none[i][1], 1e-4 * std::abs(none[i][1])) << i;
+    EXPECT_NE(none[i][1], 0.0);
+  }
+}

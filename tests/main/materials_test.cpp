@@ -1,0 +1,415 @@
+// Energy grid, dielectric tables and their interpolation, the table search,
+// and the finite-size corrections with their prompts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+
+#include "child.h"
+#include "vardolin/run.h"
+
+namespace {
+
+// Dielectric function from refractive index and extinction coefficient.
+cplx eps_of(double n, double k) { return {n * n - k * k, 2 * n * k}; }
+
+void expect_near(cplx a, cplx b, double tol) {
+  EXPECT_NEAR(a.real(), b.real(), tol);
+  EXPECT_NEAR(a.imag(), b.imag(), tol);
+}
+
+// ------------------------------------------------------------------ locate
+TEST(Locate, RisingFallingAndFlatTables) {
+  const float rising[] = {1, 2, 3, 4, 5};
+  const float falling[] = {5, 4, 3, 2, 1};
+  const float flat[] = {1, 2, 2, 2, 3};
+  struct Case {
+    const float* xx;
+    float x;
+    int j;
+  };
+  const Case cases[] = {
+      {rising, 0.5f, 0}, {rising, 1.0f, 1}, {rising, 1.5f, 1}, {rising, 3.0f, 3},
+      {rising, 4.99f, 4}, {rising, 5.0f, 4}, {rising, 5.5f, 5},
+      {falling, 6.0f, 0}, {falling, 5.0f, 1}, {falling, 4.5f, 1}, {falling, 3.0f, 2},
+      {falling, 1.5f, 4}, {falling, 1.0f, 4}, {falling, 0.5f, 5},
+      {flat, 2.0f, 4}, {flat, 1.0f, 1}, {flat, 3.0f, 4}, {flat, 2.5f, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.xx == rising ? "rising " : c.xx == falling ? "falling " : "flat ")
+                                    << c.x);
+    EXPECT_EQ(locate(c.xx, 5, c.x), c.j);
+  }
+}
+
+// --------------------------------------------------------------- the grid
+TEST(Grid, ThirtyPointsAndOnePoint) {
+  e2e::TempDir dir;
+  child::write_linear_table(dir.path(), "ag", 0.5, 7.0, 66, 0.2, 0.01, 3.0, 0.0);
+  child::write_linear_table(dir.path(), "mgo", 0.5, 7.0, 66, 1.7, 0.0, 0.0, 0.0);
+  const auto r = child::run(dir.path(), "", [&](std::vector<double>& v) {
+    for (int ne : {30, 1}) {
+      param_type p;
+      p.n_energy = ne;
+      p.energy_min = 1.5;
+      p.energy_max = 5.0;
+      p.island_material = "ag";
+      p.substrate_material = "mgo";
+      p.mean_free_path = "none";
+      p.dielectric_dir = dir.path().string();
+      setup_materials(p);
+      v.push_back(p.energy.lbound(0));
+      v.push_back(p.energy.ubound(0));
+      v.push_back(p.eps_island.ubound(0));
+      v.push_back(p.eps_substrate.ubound(0));
+      for (int i = 1; i <= ne; ++i) v.push_back(p.energy(i));
+    }
+  });
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "");
+  ASSERT_EQ(r.values.size(), 4u + 30u + 4u + 1u);
+  EXPECT_EQ(r.values[0], 1);
+  EXPECT_EQ(r.values[1], 30);
+  EXPECT_EQ(r.values[2], 30);
+  EXPECT_EQ(r.values[3], 30);
+  EXPECT_EQ(r.values[4], 1.5);
+  for (int i = 1; i < 30; ++i) {
+    EXPECT_NEAR(r.values[4 + i], 1.5 + i * 3.5 / 29, 1e-14);
+    EXPECT_NEAR(r.values[4 + i] - r.values[3 + i], 3.5 / 29, 1e-14);
+  }
+  EXPECT_EQ(r.values[33], 4.999999999999997);  // accumulated step by step
+  EXPECT_EQ(r.values[34], 1);
+  EXPECT_EQ(r.values[35], 1);
+  EXPECT_EQ(r.values[38], 1.5);
+}
+
+// --------------------------------------------------- tables and their reading
+TEST(GetEpsilon, InterpolatesRisingFallingAndWavelengthTables) {
+  e2e::TempDir dir;
+  // n and k linear in the energy, so that linear interpolation is exact.
+  child::write_linear_table(dir.path(), "up", 1.0, 6.0, 51, 2.0, 0.5, 1.0, 0.25);
+  std::vector<std::pair<double, double>> down;
+  for (int j = 0; j < 51; ++j) {
+    const double e = 6.0 - 0.1 * j;
+    down.emplace_back(2.0 + 0.5 * e, 1.0 + 0.25 * e);
+  }
+  child::write_table(dir.path(), "down", 1, "6.0", "1.0", down);
+  // Wavelengths 0.2 to 1.0 micrometres: record j holds n = j.
+  std::vector<std::pair<double, double>> wl;
+  for (int j = 1; j <= 9; ++j) wl.emplace_back(j, 0.0);
+  child::write_table(dir.path(), "wave", 2, "0.2", "1.0", wl);
+  child::write_table(dir.path(), "const", 1, "1.0", "6.0", {{2.0, 1.0}, {2.0, 1.0}});
+
+  const double e_hi = 1.2430000305175781 / 0.2, e_lo = 1.2430000305175781 / 1.0;
+  const double e45 = 0.5 * (1.2430000305175781 / 0.5 + 1.2430000305175781 / 0.6);
+  const std::vector<double> energies = {1.0, 1.5, 3.33, 5.0, 6.0};
+  const auto r = child::run(dir.path(), "", [&](std::vector<double>& v) {
+    const auto g = child::grid(energies);
+    rt::FArray<cplx, 1> eps({{{1, 5}}});
+    for (const char* m : {"up", "down", "const"}) {
+      get_epsilon(g, eps, m, dir.path().string());
+      child::put(v, eps);
+    }
+    const auto gw = child::grid({e_lo, e45, e_hi});
+    rt::FArray<cplx, 1> epsw({{{1, 3}}});
+    get_epsilon(gw, epsw, "wave", dir.path().string());
+    child::put(v, epsw);
+  });
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "");
+  const auto c = child::complexes(r.values);
+  ASSERT_EQ(c.size(), 18u);
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(testing::Message() << t << " " << energies[i]);
+      const double e = energies[i];
+      expect_near(c[5 * t + i], eps_of(2.0 + 0.5 * e, 1.0 + 0.25 * e), 1e-12);
+    }
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(c[10 + i], cplx(3.0, 4.0));
+  expect_near(c[15], eps_of(9.0, 0.0), 1e-9);   // last record, first point
+  expect_near(c[16], eps_of(4.5, 0.0), 1e-9);   // halfway between 0.5 and 0.6 micrometres
+  expect_near(c[17], eps_of(1.0, 0.0), 1e-9);   // first record, last point
+}
+
+// The search runs in single precision: an energy just above the last
+// abscissa that rounds onto it is accepted on the last interval.
+TEST(GetEpsilon, SinglePrecisionEndOfTable) {
+  e2e::TempDir dir;
+  child::write_linear_table(dir.path(), "up", 1.0, 6.0, 51, 2.0, 0.5, 1.0, 0.25);
+  const auto r = child::run(dir.path(), "", [&](std::vector<double>& v) {
+    const auto g = child::grid({6.0 + 1e-9});
+    rt::FArray<cplx, 1> eps({{{1, 1}}});
+    get_epsilon(g, eps, "up", dir.path().string());
+    child::put(v, eps);
+  });
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  ASSERT_EQ(r.values.size(), 2u);
+  expect_near(cplx(r.values[0], r.values[1]), eps_of(5.0, 2.5), 1e-7);
+}
+
+// A message, then pause and stop: the lines on standard output of each fault.
+TEST(GetEpsilon, FaultsThatStopTheRun) {
+  e2e::TempDir dir;
+  const std::string d = dir.path().string();
+  child::write_linear_table(dir.path(), "up", 1.0, 6.0, 51, 2.0, 0.5, 1.0, 0.25);
+  child::write_table(dir.path(), "kind3", 3, "1.0", "6.0", {{1, 0}, {1, 0}});
+  child::write_table(dir.path(), "one", 1, "1.0", "6.0", {{1, 0}});
+  child::write_table(dir.path(), "none", 2, "0.2", "1.0", {});
+  struct Case {
+    const char* material;
+    std::vector<double> energies;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"up", {1.5, 7.0, 8.0, 0.5},
+       " ERROR (get_epsilon) : Energy not in range :     7.000000000000000     \n"},
+      {"up", {0.9, 1.5},
+       " ERROR (get_epsilon) : Energy not in range :    0.9000000000000000     \n"},
+      {"missing", {1.5}, " ERROR (get_epsilon) : File = " + d + "/missing.nk non existing\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.material);
+    const auto r = child::run(dir.path(), "", [&](std::vector<double>&) {
+      const auto g = child::grid(c.energies);
+      rt::FArray<cplx, 1> eps({{{1, static_cast<int>(c.energies.size())}}});
+      get_epsilon(g, eps, c.material, d);
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, c.out);
+  }
+  // Tables that cannot be used: a message naming the file and the fault.
+  for (const char* m : {"kind3", "one", "none"}) {
+    SCOPED_TRACE(m);
+    const auto r = child::run(dir.path(), "", [&](std::vector<double>&) {
+      const auto g = child::grid({1.5});
+      rt::FArray<cplx, 1> eps({{{1, 1}}});
+      get_epsilon(g, eps, m, d);
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind(" ERROR (get_epsilon) : File = " + d + "/" + m + ".nk", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(std::string(m) == "kind3" ? "kind" : "records"), std::string::npos) << r.out;
+  }
+}
+
+// A table that ends early or holds a value that is no number: the run ends
+// with the input-failure diagnostic and status 1.
+TEST(GetEpsilon, BrokenTablesEndWithStatusOne) {
+  e2e::TempDir dir;
+  const std::string d = dir.path().string();
+  e2e::write_file(dir / "short.nk", "1 1.0 6.0 51\n2.0 1.0\n2.1 1.0\n");
+  e2e::write_file(dir / "word.nk", "1 1.0 6.0 3\n2.0 1.0\n2.1 abc\n2.2 1.0\n");
+  e2e::write_file(dir / "header.nk", "1 1.0 six 3\n2.0 1.0\n2.1 1.0\n2.2 1.0\n");
+  e2e::write_file(dir / "empty.nk", "");
+  for (const char* m : {"short", "word", "header", "empty"}) {
+    SCOPED_TRACE(m);
+    const auto r = child::run(dir.path(), "", [&](std::vector<double>&) {
+      const auto g = child::grid({1.5});
+      rt::FArray<cplx, 1> eps({{{1, 1}}});
+      get_epsilon(g, eps, m, d);
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err, "");
+  }
+}
+
+TEST(SetupMaterials, IslandTableFirstAndBlankDirectory) {
+  e2e::TempDir dir;
+  const std::string d = dir.path().string();
+  struct Case {
+    std::string dir, island, substrate, out;
+  };
+  child::write_linear_table(dir.path(), "mgo", 0.5, 7.0, 66, 1.7, 0.0, 0.0, 0.0);
+  const std::vector<Case> cases = {
+      {d, "zz", "yy", " ERROR (get_epsilon) : File = " + d + "/zz.nk non existing\n"},
+      {d, "mgo", "yy", " ERROR (get_epsilon) : File = " + d + "/yy.nk non existing\n"},
+      {"", "zz", "yy", " ERROR (get_epsilon) : File = /zz.nk non existing\n"},
+      {"  " + d + "  ", "  zz", "mgo", " ERROR (get_epsilon) : File = " + d + "/zz.nk non existing\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    const auto r = child::run(dir.path(), "", [&](std::vector<double>&) {
+      param_type p;
+      p.n_energy = 3;
+      p.energy_min = 1.5;
+      p.energy_max = 5.0;
+      p.mean_free_path = "none";
+      p.island_material = c.island;
+      p.substrate_material = c.substrate;
+      p.dielectric_dir = c.dir;
+      setup_materials(p);
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, c.out);
+  }
+}
+
+// --------------------------------------------------- finite-size corrections
+struct Drude {
+  double wp = 9.0, g_bulk = 0.021, vf = 0.9, s = 2.5, dwp = 0.01;
+};
+
+// The Drude term of a metal: -wp^2 / (w^2 + s/R + i g w).
+cplx drude(double wp, double w, double g, double surface = 0.0) {
+  return -wp * wp / cplx(w * w + surface, g * w);
+}
+
+const std::vector<double> grid_e = {1.5, 3.0, 4.5};
+const cplx eps0(-10.0, 1.0);
+
+struct CorrRun {
+  int status;
+  std::string out;
+  std::vector<cplx> eps;
+};
+
+CorrRun correct(const std::string& mode, const std::string& input, bool surface = false,
+                const char* shape = "oblate", double temperature = 300.0) {
+  e2e::TempDir dir;
+  const Drude m;
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "%.17g\n%.17g  bulk damping\n%.17g\n%.17g\n%.17g\n", m.wp, m.g_bulk,
+                m.vf, m.s, m.dwp);
+  e2e::write_file(dir / "Finite_Size" / "met.dat", buf);
+  const auto r = child::run(dir.path(), input, [&](std::vector<double>& v) {
+    param_type p;
+    p.n_energy = 3;
+    p.energy = child::grid(grid_e);
+    p.temperature = temperature;
+    p.surface_effects = surface;
+    p.mean_free_path = mode;
+    p.island_type = shape;
+    p.truncation_height = 3.0;
+    p.radius_perp = 4.0;  // height 7
+    p.radius_par = 5.0;   // smaller than the height of a prolate island
+    rt::FArray<cplx, 1> eps({{{1, 3}}});
+    eps.fill(eps0);
+    dielectric_func_corrections(eps, "met", dir.path().string(), p);
+    child::put(v, eps);
+  });
+  return {r.status, r.out, child::complexes(r.values)};
+}
+
+// The tabulated function with its bulk Drude term replaced by one of
+// damping g (and the surface term when asked).
+std::vector<cplx> replaced(double g, double r_eff, bool surface = false, double wp = 9.0) {
+  const Drude m;
+  std::vector<cplx> e;
+  for (double w : grid_e)
+    e.push_back(eps0 - drude(wp, w, m.g_bulk) + drude(wp, w, g, surface ? m.s / r_eff : 0.0));
+  return e;
+}
+
+void expect_all_near(const std::vector<cplx>& a, const std::vector<cplx>& b, double tol = 1e-11) {
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) expect_near(a[i], b[i], tol);
+}
+
+TEST(Corrections, ModesAgainstTheDrudeTerms) {
+  const Drude m;
+  const double g08 = 0.8 * m.vf / 7.0 + m.g_bulk;
+  const auto fs = correct("finite_size", "");
+  ASSERT_EQ(fs.status, 0);
+  EXPECT_EQ(fs.out, "");
+  expect_all_near(fs.eps, replaced(g08, 7.0));
+
+  struct Case {
+    std::string mode, input, prompt;
+    std::vector<cplx> expected;
+  };
+  const std::string a_prompt = " Enter the A-parameter : \n";
+  const std::string p_prompt = " Enter the percentage of bulk absorption : \n\n";
+  const std::string g_prompt = " Enter the inverse of relaxation time (eV-1) (bulk=   0.02)  : \n";
+  std::vector<cplx> half = fs.eps, s_only, bulk_only;
+  for (std::size_t i = 0; i < grid_e.size(); ++i) {
+    const double w = grid_e[i];
+    const cplx with_bulk = eps0 - drude(m.wp, w, m.g_bulk);
+    half[i] = cplx(fs.eps[i].real(), (with_bulk.imag() + drude(m.wp, w, g08).imag()) * 0.5);
+    s_only.push_back(cplx(eps0.real(), drude(m.wp, w, m.g_bulk).imag()));
+  }
+  const std::vector<Case> cases = {
+      {"A-parameter", "0.8\n", a_prompt, fs.eps},
+      {"A-parameter", "/\n", a_prompt, fs.eps},
+      {"A-parameter", "  1.6 , 7\n", a_prompt, replaced(1.6 * m.vf / 7.0 + m.g_bulk, 7.0)},
+      {"manual", "1\n", p_prompt, fs.eps},
+      {"manual", "0.5\n", p_prompt, half},
+      {"tau", "0.021\n", g_prompt, std::vector<cplx>(3, eps0)},
+      {"tau", "0.35\n", g_prompt, replaced(0.35, 7.0)},
+      {"s-only", "0.021\n", g_prompt, s_only},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode + " " + c.input);
+    const auto r = correct(c.mode, c.input);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, c.prompt);
+    expect_all_near(r.eps, c.expected);
+  }
+}
+
+TEST(Corrections, SurfaceTermSizeAndTemperature) {
+  const Drude m;
+  // The surface term only with surface_effects.
+  expect_all_near(correct("finite_size", "", true).eps,
+                  replaced(0.8 * m.vf / 7.0 + m.g_bulk, 7.0, true));
+  // A prolate island taller than its parallel radius: R_eff = radius_par.
+  expect_all_near(correct("finite_size", "", false, "prolate").eps,
+                  replaced(0.8 * m.vf / 5.0 + m.g_bulk, 5.0));
+  expect_all_near(correct("finite_size", "", true, "prolate").eps,
+                  replaced(0.8 * m.vf / 5.0 + m.g_bulk, 5.0, true));
+  // The plasma energy follows the temperature.
+  expect_all_near(correct("finite_size", "", false, "oblate", 400.0).eps,
+                  replaced(0.8 * m.vf / 7.0 + m.g_bulk, 7.0, false, 9.0 + 100.0 * m.dwp));
+}
+
+TEST(Corrections, UnknownModeMissingFileAndEndOfInput) {
+  const Drude m;
+  const auto u = correct("bogus", "");
+  EXPECT_EQ(u.status, 0);
+  EXPECT_EQ(u.out, " Error in dielectric_func_corrections for param%mean_free_path\n");
+  std::vector<cplx> plus_bulk;
+  for (double w : grid_e) plus_bulk.push_back(eps0 - drude(m.wp, w, m.g_bulk));
+  expect_all_near(u.eps, plus_bulk);
+
+  for (const char* mode : {"A-parameter", "manual", "tau", "s-only"}) {
+    SCOPED_TRACE(mode);
+    const auto r = correct(mode, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.eps.empty());
+  }
+  EXPECT_EQ(correct("tau", "abc\n").status, 1);
+
+  // A missing file leaves the function as it was; the run goes on.
+  e2e::TempDir dir;
+  const std::string d = dir.path().string();
+  const auto r = child::run(dir.path(), "", [&](std::vector<double>& v) {
+    param_type p;
+    p.n_energy = 3;
+    p.energy = child::grid(grid_e);
+    p.temperature = 300.0;
+    p.mean_free_path = "finite_size";
+    p.island_type = "oblate";
+    p.truncation_height = 3.0;
+    p.radius_perp = 4.0;
+    rt::FArray<cplx, 1> eps({{{1, 3}}});
+    eps.fill(eps0);
+    dielectric_func_corrections(eps, "met", d, p);
+    child::put(v, eps);
+  });
+  EXPECT_EQ(r.status, 0);
+  expect_all_near(child::complexes(r.values), std::vector<cplx>(3, eps0), 0.0);
+  // The message holds the name at its full 200 characters; line breaks of
+  // the free-format write aside, the texts follow one another.
+  std::string joined;
+  std::size_t pos = 0;
+  while (pos < r.out.size()) {
+    std::size_t end = r.out.find('\n', pos);
+    if (end == std::string::npos) end = r.out.size();
+    joined += r.out.substr(pos + 1, end - pos - 1);  // without the leading blank
+    pos = end + 1;
+  }
+  std::string name = d + "/Finite_Size/met.dat";
+  name.resize(200, ' ');
+  EXPECT_EQ(joined, "ERROR (dielectric_func_corrections) : File = " + name + " non existing");
+}
+
+}  // namespace

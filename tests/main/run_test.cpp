@@ -1,0 +1,290 @@
+// The program end to end: banner, parameter file, island geometry checks,
+// the question for another simulation.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include "e2e.h"
+
+namespace {
+
+const std::string banner =
+    " *******************************************\n"
+    "                VARDOLIN\n"
+    "  Optics calculations for supported islands\n"
+    "              January 1999\n"
+    " *******************************************\n";
+const std::string question = "\n  Other simulation (y-n) ?  \n\n";
+
+// Two tables that cover every grid of these tests.
+void write_tables(const e2e::fs::path& dir) {
+  std::string ag = "1 0.5 7.0 66\n", mgo = "1 0.5 7.0 66\n";
+  for (int j = 0; j < 66; ++j) {
+    ag += "0." + std::to_string(10 + j) + " 3.0\n";
+    mgo += "1.7 0.0\n";
+  }
+  e2e::write_file(dir / "tables" / "ag.nk", ag);
+  e2e::write_file(dir / "tables" / "mgo.nk", mgo);
+}
+
+std::size_t count(const std::string& s, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+  return n;
+}
+
+// An integer after a text in a free-format line: a blank, then 12 columns.
+std::string integer12(long v) {
+  std::string s = std::to_string(v);
+  return " " + std::string(12 - s.size(), ' ') + s;
+}
+
+// The answers of the question: only the first character counts and only a
+// lower-case y or n is understood.
+TEST(RunLoop, QuestionAndBadAnswers) {
+  e2e::TempDir dir;
+  write_tables(dir.path());
+  e2e::write_params(dir.path(), {{1, "tables"}, {24, "3"}});
+  const auto r = e2e::run(dir.path(), "Y\nyes\nN\n\nno thanks\n");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.rfind(banner, 0), 0u) << r.out;
+  EXPECT_EQ(count(r.out, banner), 2u) << r.out;
+  const std::size_t q = r.out.find(question);
+  ASSERT_NE(q, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(q, question.size() * 2 + 15 + banner.size()),
+            question + " Band answer !\n" + question + banner);
+  const std::string tail = question + " Band answer !\n" + question;
+  ASSERT_GE(r.out.size(), tail.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
+}
+
+TEST(RunLoop, EndOfInputAtTheQuestion) {
+  e2e::TempDir dir;
+  write_tables(dir.path());
+  e2e::write_params(dir.path(), {{1, "tables"}, {24, "3"}});
+  const auto r = e2e::run(dir.path(), "");
+  EXPECT_EQ(r.status, 1);
+  const std::string tail = "\n  Other simulation (y-n) ?  \n";
+  ASSERT_GE(r.out.size(), tail.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
+  EXPECT_NE(r.err, "");
+}
+
+// Faults of the parameter file and of the island geometry: the lines after
+// the banner, and the exit status.
+TEST(RunLoop, ParameterAndGeometryFaults) {
+  const std::string dashes = " " + std::string(41, '-') + "\n";
+  auto box_line = [](std::string s) { return " " + s + std::string(41 - s.size(), ' ') + "\n"; };
+  const std::string overlap = " Error in the input : Clusters Overlapping !\n";
+  const std::string no_ag = " ERROR (get_epsilon) : File = nodata/ag.nk non existing\n";
+  struct Case {
+    const char* name;
+    std::map<int, std::string> changes;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"word for a real", {{3, "abc"}},
+       " Error during reading of Vardolin.inc at line # " + integer12(3) + "\n"},
+      {"word for an integer", {{24, "x"}},
+       " Error during reading of Vardolin.inc at line # " + integer12(24) + "\n"},
+      {"word for a logical", {{11, "maybe"}},
+       " Error during reading of Vardolin.inc at line # " + integer12(11) + "\n"},
+      {"blank lines do not count", {{1, "\n\nnodata"}, {3, "\n1.5 eV"}, {5, "angle"}},
+       " Error during reading of Vardolin.inc at line # " + integer12(5) + "\n"},
+      {"case-sensitive model", {{6, "Island"}},
+       "  Error in initialize for param%geometry !! \n  Error in vardolin for param%geometry !\n"},
+      {"network", {{16, "hexagona"}}, " Error in the type of network : hexagona        not supported yet !\n"},
+      {"network before sphere", {{16, "tri"}, {13, "8.8"}},
+       " Error in the type of network : tri             not supported yet !\n"},
+      {"overlap goes on", {{1, "nodata"}, {18, "10.0"}, {19, "dipole"}}, overlap + no_ag},
+      {"touching islands", {{1, "nodata"}, {18, "17.6"}, {19, "dipole"}}, no_ag},
+      {"sphere", {{12, "7.0"}},
+       dashes + box_line("              WARNING") + box_line(" The case of a sphere is impossible to") +
+           box_line(" handle by the spheroidal model") + box_line(" Use the KORVAL program insted") +
+           dashes},
+      {"sphere, dipole model", {{6, "Yamaguchi"}, {13, "8.8"}},
+       dashes + box_line("              WARNING") + box_line(" The case of a sphere is impossible to") +
+           box_line(" handle by the spheroidal model") + box_line(" Use the KORVAL program insted") +
+           dashes},
+      {"ratio too big", {{15, "1.5"}}, " ERROR : abs(Truncation ration) too big \n"},
+      {"ratio too negative", {{15, "-1.5"}}, overlap + " ERROR : abs(Truncation ration) too big \n"},
+      {"no multipole", {{25, "0"}},
+       " Error in set_defaults : param%Mpole_order below 1 for island :" + integer12(0) + "\n"},
+      {"no multipole, dipole model", {{1, "nodata"}, {25, "0"}, {6, "coated"}}, no_ag},
+      {"no energy", {{24, "0"}, {25, "0"}},
+       " Error in set_defaults : param%n_energy below 1 :" + integer12(0) + "\n"},
+      {"negative energy count, dipole model", {{24, "-3"}, {6, "Yamaguchi"}},
+       " Error in set_defaults : param%n_energy below 1 :" + integer12(-3) + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::TempDir dir;
+    write_tables(dir.path());
+    auto changes = c.changes;
+    changes.emplace(1, "tables");
+    e2e::write_params(dir.path(), changes);
+    const auto r = e2e::run(dir.path(), "n\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, banner + c.out);
+  }
+}
+
+TEST(RunLoop, MissingOrShortParameterFile) {
+  e2e::TempDir dir;
+  auto r = e2e::run(dir.path(), "n\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, banner + " Error in Read_Param ! File Vardoline.inc non existing\n");
+  EXPECT_NE(r.err, "");  // the stop notice
+
+  r = e2e::run(dir.path(), "n\n", {{"NO_STOP_MESSAGE", "1"}});
+  EXPECT_EQ(r.status, 0);
+
+  // A file that ends before its 31st value: the input-failure diagnostic.
+  auto lines = e2e::default_param_lines();
+  std::string thirty;
+  for (int k = 0; k < 30; ++k) thirty += lines[k] + "\n";
+  for (const std::string& content : {thirty, std::string(), std::string("\n\n\n")}) {
+    e2e::write_file(dir / "Vardolin.inc", content);
+    r = e2e::run(dir.path(), "n\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner);
+    EXPECT_NE(r.err, "");
+  }
+}
+
+// What the reader makes of texts, seen through the name of the first table
+// the run looks for.
+TEST(RunLoop, TextsOfTheParameterFile) {
+  struct Case {
+    std::map<int, std::string> changes;
+    std::string file;
+  };
+  const std::vector<Case> cases = {
+      {{{1, "'no data/sub'"}}, "no data/sub/ag.nk"},
+      {{{1, "\"no,data\""}}, "no,data/ag.nk"},
+      {{{1, "nodata/sub"}}, "nodata/ag.nk"},
+      {{{1, "nodata, a comment"}}, "nodata/ag.nk"},
+      {{{1, "/abs/path"}, {7, "zz"}}, VARDOLIN_DATA_DIR "/zz.nk"},
+      {{{1, ","}, {7, "zz"}}, VARDOLIN_DATA_DIR "/zz.nk"},
+      {{{1, "''"}, {7, "zz"}}, "/zz.nk"},
+      {{{1, "nodata"}, {7, "abcdefghijkl"}}, "nodata/abcdefghij.nk"},
+      {{{1, "nodata"}, {7, "/"}}, "nodata/ag.nk"},
+      {{{1, "nodata"}, {7, "'cu' the island metal"}}, "nodata/cu.nk"},
+      {{{1, "nodata"}, {7, "\t cu2o\t"}}, "nodata/cu2o.nk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    e2e::TempDir dir;
+    e2e::write_params(dir.path(), c.changes);
+    const auto r = e2e::run(dir.path(), "n\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, banner + " ERROR (get_epsilon) : File = " + c.file + " non existing\n");
+  }
+}
+
+// Arrays larger than the machine's memory end the run with a diagnostic and
+// status 1, never with a signal.
+TEST(RunLoop, ArraysBeyondMemory) {
+  for (const auto& changes : std::vector<std::map<int, std::string>>{
+           {{24, "2147483647"}}, {{25, "2000000000"}}, {{24, "2147483647"}, {6, "coated"}}}) {
+    e2e::TempDir dir;
+    write_tables(dir.path());
+    auto ch = changes;
+    ch.emplace(1, "tables");
+    e2e::write_params(dir.path(), ch);
+    const auto r = e2e::run(dir.path(), "n\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner);
+    EXPECT_NE(r.err.find("allocat"), std::string::npos) << r.err;
+  }
+}
+
+// The program under a pipe: the test answers only after it has seen the
+// question, so that it can edit the parameter file in between.
+class Session {
+ public:
+  explicit Session(const e2e::fs::path& dir) : out_(dir / ".out") {
+    int fds[2];
+    if (pipe(fds) != 0) std::abort();
+    pid_ = fork();
+    if (pid_ == 0) {
+      alarm(120);
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      dup2(fds[0], 0);
+      close(fds[0]);
+      close(fds[1]);
+      const int o = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int e = open((dir / ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(o, 1);
+      dup2(e, 2);
+      setenv("NO_STOP_MESSAGE", "1", 1);
+      unsetenv("DISPLAY");
+      execl(VARDOLIN_BIN, VARDOLIN_BIN, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[0]);
+    in_ = fds[1];
+  }
+  ~Session() {
+    if (in_ >= 0) close(in_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  // Waits until standard output holds `text` `n` times; false if the
+  // program ended or 60 s passed first.
+  bool wait_for(const std::string& text, std::size_t n) {
+    for (int k = 0; k < 6000; ++k) {
+      if (count(e2e::read_file(out_), text) >= n) return true;
+      int ws;
+      if (waitpid(pid_, &ws, WNOHANG) == pid_) {
+        pid_ = -1;
+        return count(e2e::read_file(out_), text) >= n;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  void answer(const std::string& line) {
+    if (write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::abort();
+  }
+  int finish() {
+    close(in_);
+    in_ = -1;
+    int ws = 0;
+    if (pid_ > 0) waitpid(pid_, &ws, 0);
+    pid_ = -1;
+    return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+  }
+  std::string out() const { return e2e::read_file(out_); }
+
+ private:
+  e2e::fs::path out_;
+  pid_t pid_ = -1;
+  int in_ = -1;
+};
+
+// The file is read again at each run: an edit between two runs takes effect,
+// and a field given as a slash takes its default again.
+TEST(RunLoop, FileReadAgainForEachRun) {
+  e2e::TempDir dir;
+  write_tables(dir.path());
+  e2e::fs::copy_file(dir / "tables" / "ag.nk", dir / "tables" / "cu.nk");
+  e2e::fs::remove(dir / "tables" / "ag.nk");
+  e2e::write_params(dir.path(), {{1, "tables"}, {7, "cu"}, {24, "3"}});
+  Session s(dir.path());
+  ASSERT_TRUE(s.wait_for("Other simulation", 1)) << s.out();
+  e2e::write_params(dir.path(), {{1, "tables"}, {7, "/"}, {24, "3"}});
+  s.answer("y\n");
+  ASSERT_TRUE(s.wait_for("non existing", 1)) << s.out();
+  EXPECT_EQ(s.finish(), 0);
+  const std::string out = s.out();
+  const std::string second = banner + " ERROR (get_epsilon) : File = tables/ag.nk non existing\n";
+  ASSERT_GE(out.size(), second.size());
+  EXPECT_EQ(out.substr(out.size() - second.size()), second) << out;
+  EXPECT_EQ(out.rfind(banner, 0), 0u);
+  EXPECT_EQ(count(out, banner), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// Shared set-up of the multipole tests: a parameter record and the model
+// arrays of an island run with hand-filled tables, and a helper that runs a
+// piece of code in a child process inside a directory.
+#pragma once
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+#include "rt/runtime.h"
+
+namespace mpt {
+
+constexpr double pi = std::numbers::pi;
+
+// Normalisation products of two Legendre functions (l, l' = 0..M, m = 0, 1).
+inline void fill_norm(rt::FArray<double, 3>& norm_ll, int M) {
+  norm_ll.allocate({{{0, M}, {0, M}, {0, 1}}});
+  for (int l = 0; l <= M; ++l)
+    for (int lp = 0; lp <= M; ++lp) {
+      norm_ll(l, lp, 0) = 0.5 * std::sqrt((2.0 * l + 1) * (2.0 * lp + 1));
+      if (l > 0 && lp > 0)
+        norm_ll(l, lp, 1) =
+            0.5 * std::sqrt((2.0 * l + 1) * (2.0 * lp + 1) / (l * (l + 1.0) * lp * (lp + 1.0)));
+    }
+}
+
+// A parameter record for an island with the default field angles, eps_ambient
+// 1 and n_energy photon energies with the given dielectric functions.
+inline param_type make_param(int M, double xi0, double t, bool above, int n_energy = 2) {
+  param_type p;
+  p.Mpole_order = M;
+  p.xi0 = xi0;
+  p.truncation = t;
+  p.truncated_above = above;
+  p.field_theta = 0.7853981633974483;
+  p.field_phi = 0.0;
+  p.eps_ambient = 1.0;
+  p.solver_tol = 9.999999747378752e-06;
+  p.island_type = "oblate";
+  p.n_energy = n_energy;
+  p.energy.allocate({{{1, n_energy}}});
+  p.eps_island.allocate({{{1, n_energy}}});
+  p.eps_substrate.allocate({{{1, n_energy}}});
+  for (int i = 1; i <= n_energy; ++i) {
+    p.energy(i) = 1.5 + 0.5 * (i - 1);
+    p.eps_island(i) = cplx(-10.0 + i, 0.5 * i);
+    p.eps_substrate(i) = cplx(3.0 + 0.1 * i, 0.05 * i);
+  }
+  return p;
+}
+
+// Arbitrary but distinct table values (no structure the formulas could hide).
+inline double synth(int a, int b, int c, int k) {
+  return std::sin(1.0 + 0.37 * a + 0.91 * b + 1.3 * c + 0.53 * k) * (1.0 + 0.1 * k);
+}
+
+inline void fill_synthetic(rt::FArray<int_X_type, 3>& int_X, rt::FArray<int_Z_type, 2>& int_Z,
+                           int M) {
+  int_X.allocate({{{0, M}, {0, M}, {0, 1}}});
+  int_Z.allocate({{{0, M}, {0, 1}}});
+  for (int m = 0; m <= 1; ++m)
+    for (int l = 0; l <= M; ++l) {
+      for (int lp = 0; lp <= M; ++lp)
+        int_X(l, lp, m) = {synth(l, lp, m, 0), synth(l, lp, m, 1), synth(l, lp, m, 2),
+                           synth(l, lp, m, 3), synth(l, lp, m, 4)};
+      int_Z(l, m) = {1.0 + synth(l, m, 7, 5) * 0.5, synth(l, m, 7, 6), 1.0 + synth(l, m, 7, 7) * 0.5,
+                     synth(l, m, 7, 8)};
+    }
+}
+
+// Makes a fresh temporary directory the working directory for its lifetime,
+// so that logs written by in-process solves land there.
+class ScopedTempCwd {
+ public:
+  ScopedTempCwd() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vardolin-mp-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data()) == nullptr) std::abort();
+    dir_ = buf.data();
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  ~ScopedTempCwd() {
+    std::filesystem::current_path(old_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  ScopedTempCwd(const ScopedTempCwd&) = delete;
+  ScopedTempCwd& operator=(const ScopedTempCwd&) = delete;
+  const std::filesystem::path& path() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_, old_;
+};
+
+// Complex values shared with a child process (results handed back).
+class SharedValues {
+ public:
+  explicit SharedValues(std::size_t n) : n_(n) {
+    void* p = mmap(nullptr, n * sizeof(cplx), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
+                   -1, 0);
+    if (p == MAP_FAILED) std::abort();
+    v_ = static_cast<cplx*>(p);
+    for (std::size_t k = 0; k < n; ++k) v_[k] = cplx(0.0);
+  }
+  ~SharedValues() { munmap(v_, n_ * sizeof(cplx)); }
+  SharedValues(const SharedValues&) = delete;
+  SharedValues& operator=(const SharedValues&) = delete;
+  cplx& operator[](std::size_t k) { return v_[k]; }
+  cplx* data() { return v_; }
+
+ private:
+  std::size_t n_;
+  cplx* v_;
+};
+
+struct ChildResult {
+  int status = -1;  // exit status, -1 when killed by a signal
+  std::string out;
+  std::string err;
+};
+
+inline std::string slurp(const std::filesystem::path& p) {
+  std::string s;
+  if (std::FILE* f = std::fopen(p.c_str(), "rb")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+  }
+  return s;
+}
+
+// Runs body in a child process whose working directory is dir and whose
+// standard output and error go to files; the child ends with every output
+// connection closed, as a program end does.
+inline ChildResult in_child(const std::filesystem::path& dir, const std::function<void()>& body) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const std::filesystem::path out = dir / ".child_out", err = dir / ".child_err";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(99);
+    const int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fo, 1);
+    dup2(fe, 2);
+    body();
+    rt::out().flush();
+    rt::close_all();
+    std::fflush(stdout);
+    _exit(0);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  ChildResult r;
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.out = slurp(out);
+  r.err = slurp(err);
+  std::filesystem::remove(out);
+  std::filesystem::remove(err);
+  if (r.status != 0) ADD_FAILURE() << "child process ended with status " << r.status << "\n" << r.err;
+  return r;
+}
+
+inline std::vector<std::string> split_lines(const std::string& s) {
+  std::vector<std::string> v;
+  std::size_t p = 0;
+  while (p < s.size()) {
+    std::size_t q = s.find('\n', p);
+    if (q == std::string::npos) q = s.size();
+    v.push_back(s.substr(p, q - p));
+    p = q + 1;
+  }
+  return v;
+}
+
+}  // namespace mpt
+
+inline std::vector<std::string> e2e_lines(const std::filesystem::path& p) {
+  return mpt::split_lines(mpt::slurp(p));
+}

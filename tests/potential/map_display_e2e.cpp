@@ -1,0 +1,71 @@
+// The potential map through the whole program: an island run with bound
+// "Pot" shows the map on the device answered at the plotting library's
+// prompt, and refuses an island whose centre lies below the substrate.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "e2e.h"
+
+namespace {
+
+double screen_value(const std::string& out, const std::string& label) {
+  const auto k = out.find(label);
+  if (k == std::string::npos) return NAN;
+  return std::strtod(out.c_str() + k + label.size(), nullptr);
+}
+
+// A three-energy island run with the map at 3.25 eV.
+const std::map<int, std::string> pot_run = {{24, "3"}, {26, "Pot"}, {29, "gauleg"}};
+
+TEST(MapDisplay, PngDeviceUnderAVirtualDisplayShowsTheMapExtremes) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed";
+  e2e::TempDir dir, bin;
+  e2e::write_params(dir.path(), pot_run);
+  // The program under a virtual X display (the spectrum plot needs one).
+  const auto wrapper = bin / "vardolin-xvfb";
+  e2e::write_file(wrapper, std::string("#!/bin/sh\nexec xvfb-run -a ") + VARDOLIN_BIN + "\n");
+  chmod(wrapper.c_str(), 0755);
+  // Plane, cut, part, device; Return for the spectrum window; no other run.
+  const auto r = e2e::run(dir.path(), "z\n0.3\nT\n/png\n\nn\n", {}, wrapper.string());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  ASSERT_NE(r.out.find("  Potential at : 3.250 eV\n"), std::string::npos) << r.out;
+  EXPECT_TRUE(e2e::fs::exists(dir / "giza.png"));
+  EXPECT_GT(e2e::fs::file_size(dir / "giza.png"), 1000u);
+
+  const auto lines = e2e::read_lines(dir / "potreal.dat");
+  ASSERT_EQ(lines.size(), 2502u + 500u);
+  double vmax = -1e300, vmin = 1e300;
+  for (int k = 1; k <= 2500; ++k) {
+    const double v = std::strtod(lines[k].c_str() + 50, nullptr);
+    vmax = std::max(vmax, v);
+    vmin = std::min(vmin, v);
+  }
+  // The screen shows the single-precision extremes; the file 5 decimals.
+  EXPECT_NEAR(screen_value(r.out, "  Matrix maximun :"), vmax, 6e-6);
+  EXPECT_NEAR(screen_value(r.out, "  Matrix minimum :"), vmin, 6e-6);
+  EXPECT_LT(r.out.find("  Matrix maximun :"), r.out.find("  Matrix minimum :"));
+}
+
+TEST(MapDisplay, IslandBelowTheSubstratePlaneGetsNoMap) {
+  e2e::TempDir dir;
+  auto params = pot_run;
+  params[15] = "-0.5";
+  e2e::write_params(dir.path(), params);
+  const auto r = e2e::run(dir.path(), "x\n0\nT\n/null\nn\n");
+  EXPECT_NE(r.out.find("  Calculating the potential ! Wait...\n  Potential at : 3.250 eV\n"
+                       "  The below case for the potential is not supported yet !\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("Enter the plane"), std::string::npos);
+  EXPECT_FALSE(e2e::fs::exists(dir / "potreal.dat"));
+  EXPECT_FALSE(e2e::fs::exists(dir / "potaimag.dat"));
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// Islands, multipole solutions and child runs for the potential-map tests.
+#pragma once
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "e2e.h"
+#include "model/model.h"
+#include "vardolin/param.h"
+
+namespace potfix {
+
+// A one-energy island record: geometry derived from the two radii and the
+// truncation ratio, the island and substrate dielectric constants, the
+// default field direction and quadrature settings.
+inline param_type island(double rpar, double rperp, double t, int order, cplx es, cplx ei) {
+  param_type p;
+  p.radius_par = rpar;
+  p.radius_perp = rperp;
+  p.radius_perp2 = rperp;
+  const bool oblate = rperp < rpar;
+  p.island_type = oblate ? "oblate" : "prolate";
+  p.xi0 = rperp / std::sqrt(oblate ? rpar * rpar - rperp * rperp : rperp * rperp - rpar * rpar);
+  p.foci_distance = rperp / p.xi0;
+  p.truncation = std::abs(t);
+  p.truncation_height = t * rperp;
+  p.truncated_above = t >= 0.0;
+  p.Mpole_order = order;
+  p.integration = "gauleg";
+  p.n_gauleg = 250;
+  p.quad_limit = 30;
+  p.quad_epsabs = 9.999999960041972e-13;
+  p.quad_epsrel = 9.999999717180685e-10;
+  p.solver_tol = 9.999999747378752e-06;
+  p.eps_ambient = 1.0;
+  p.field_theta = 0.7853981633974483;
+  p.field_phi = 0.0;
+  p.n_energy = 1;
+  p.energy.allocate({{{1, 1}}});
+  p.energy(1) = 3.0;
+  p.eps_island.allocate({{{1, 1}}});
+  p.eps_island(1) = ei;
+  p.eps_substrate.allocate({{{1, 1}}});
+  p.eps_substrate(1) = es;
+  return p;
+}
+
+// The tables and the solved multipole amplitudes of one island.
+struct solution {
+  rt::FArray<cplx, 2> Mpole_coef;
+  rt::FArray<int_X_type, 3> int_X;
+  rt::FArray<int_Z_type, 2> int_Z;
+};
+
+// Only the tables; the amplitudes all zero.
+inline solution tables_only(const param_type& p) {
+  const int M = p.Mpole_order;
+  solution s;
+  s.Mpole_coef.allocate({{{1, 2 * M}, {0, 1}}});
+  s.int_X.allocate({{{0, M}, {0, M}, {0, 1}}});
+  s.int_Z.allocate({{{0, M}, {0, 1}}});
+  Get_Int_XZ(s.int_X, s.int_Z, p);
+  return s;
+}
+
+// Tables, multipole systems of both azimuthal orders and their solutions.
+// The solver logs into the working directory.
+inline solution solved(const param_type& p) {
+  const int M = p.Mpole_order;
+  solution s = tables_only(p);
+  rt::FArray<double, 3> norm_ll({{{0, M}, {0, M}, {0, 1}}});
+  for (int l = 0; l <= M; ++l)
+    for (int lp = 0; lp <= M; ++lp) {
+      norm_ll(l, lp, 0) = 0.5 * std::sqrt((2.0 * l + 1) * (2.0 * lp + 1));
+      if (l > 0 && lp > 0)
+        norm_ll(l, lp, 1) =
+            0.5 * std::sqrt((2.0 * l + 1) * (2.0 * lp + 1) / (l * (l + 1.0) * lp * (lp + 1.0)));
+    }
+  rt::FArray<cplx, 3> matrix({{{1, 2 * M}, {1, 2 * M}, {0, 1}}});
+  Set_Multipole_System(matrix, s.Mpole_coef, 1, p, s.int_X, s.int_Z, norm_ll);
+  for (int m = 0; m <= 1; ++m)
+    linsolver(&matrix(1, 1, m), &s.Mpole_coef(1, m), 2 * M, p.solver_tol);
+  return s;
+}
+
+// Runs `body` in a child process inside `dir` with `input` on standard
+// input; the child ends through the runtime (files closed) with status 0
+// unless the body ends it otherwise.
+inline e2e::RunResult run_child(const e2e::fs::path& dir, const std::string& input,
+                                const std::function<void()>& body) {
+  e2e::write_file(dir / ".stdin", input);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("NO_STOP_MESSAGE", "1", 1);
+    unsetenv("DISPLAY");
+    if (!freopen(".stdin", "r", stdin) || !freopen(".stdout", "w", stdout) ||
+        !freopen(".stderr", "w", stderr))
+      _exit(127);
+    body();
+    rt::finish(0);
+  }
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  e2e::RunResult r;
+  r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+  r.out = e2e::read_file(dir / ".stdout");
+  r.err = e2e::read_file(dir / ".stderr");
+  for (const char* f : {".stdin", ".stdout", ".stderr"}) e2e::fs::remove(dir / f);
+  return r;
+}
+
+}  // namespace potfix
