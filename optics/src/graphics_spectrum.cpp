@@ -4,6 +4,9 @@
 #include <cpgplot.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <string>
 
 #include "optics/optics.h"
@@ -22,13 +25,25 @@ extern "C" __attribute__((used, visibility("default"))) const char* __lsan_defau
 namespace {
 // Window limits of the current plot.
 float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+
+// Opens the X-window device. A busy X server now and then refuses a new
+// connection right after the previous plot closed its own; with a display
+// named, a refused opening is tried again a few times before giving up.
+bool open_xwin() {
+  const int tries = std::getenv("DISPLAY") != nullptr ? 5 : 1;
+  for (int k = 0; k < tries; ++k) {
+    if (k > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200 * k));
+    if (cpgopen("/xwin") > 0) return true;
+  }
+  return false;
+}
 }  // namespace
 
 void plot_spectrum(const float* x, const float* y1, const float* y2, int n, std::string_view xlabel,
                    std::string_view ylabel, std::string_view title) {
   // The library writes its own prompts on standard output: flush ours first.
   rt::out().flush();
-  if (cpgopen("/xwin") <= 0) rt::stop();
+  if (!open_xwin()) rt::stop();
 
   xmin = *std::min_element(x, x + n);
   xmax = *std::max_element(x, x + n);
