@@ -307,3 +307,32 @@ TEST(RunLoop, FileReadAgainForEachRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grid energy of the potential map: the nearest one, the lower on a tie.
+// An unknown `bound` names the chosen energy: its message follows that
+// energy's line of the island model.
+TEST(RunLoop, EnergyOfThePotentialMap) {
+  struct Case {
+    const char* energy_pot;
+    int index;
+  };
+  const Case cases[] = {{"0.5", 1}, {"9.0", 3}, {"2.375", 1}, {"2.4", 2}, {"3.25", 2}};
+  const char* lines[] = {"   Energy (eV) :    1.500\n", "   Energy (eV) :    3.250\n",
+                         "   Energy (eV) :    5.000\n"};
+  const std::string bound_error = " Error in the choice of param%bound ! (bogus     )\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.energy_pot);
+    e2e::TempDir dir;
+    write_tables(dir.path());
+    e2e::write_params(dir.path(), {{1, "tables"}, {24, "3"}, {25, "1"}, {29, "gauleg"},
+                                   {26, "bogus"}, {27, c.energy_pot}});
+    const auto r = e2e::run(dir.path(), "\nn\n", {{"NO_STOP_MESSAGE", "1"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.out, bound_error), 1u) << r.out;
+    EXPECT_NE(r.out.find(std::string(lines[c.index - 1]) + bound_error), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
