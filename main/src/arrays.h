@@ -1,4 +1,4 @@
-// Creation of the run's arrays. An array larger than the machine's memory, or
+// Creation of the run's arrays. An array larger than the available memory, or
 // one the system refuses, ends the program with a diagnostic on standard
 // error and exit status 1, before any storage is touched: a request the
 // system would grant lazily and then fail to back must not end the run by a
@@ -13,7 +13,8 @@ namespace vardolin_detail {
 
 // Diagnostic of exhausted memory for the named array; exit status 1.
 [[noreturn]] void memory_exhausted(const char* name);
-// Bytes of memory of the machine.
+// Bytes of memory the system can give (its estimate of available memory,
+// else the physical memory).
 double memory_bytes();
 
 // Ends the program unless `count` elements of T fit in memory.
