@@ -124,6 +124,7 @@ TEST(RunLoop, ParameterAndGeometryFaults) {
            dashes},
       {"ratio too big", {{15, "1.5"}}, " ERROR : abs(Truncation ration) too big \n"},
       {"ratio too negative", {{15, "-1.5"}}, overlap + " ERROR : abs(Truncation ration) too big \n"},
+      {"ratio not a number", {{15, "NaN"}}, " ERROR : abs(Truncation ration) too big \n"},
       {"no multipole", {{25, "0"}},
        " Error in set_defaults : param%Mpole_order below 1 for island :" + integer12(0) + "\n"},
       {"no multipole, dipole model", {{1, "nodata"}, {25, "0"}, {6, "coated"}}, no_ag},
