@@ -10,7 +10,7 @@ namespace vardolin_detail {
 
 void memory_exhausted(const char* name) {
   rt::out().flush();
-  std::fputs("Error allocating the array ", stderr);
+  std::fputs("Error allocating ", stderr);
   std::fputs(name, stderr);
   std::fputs(": Cannot allocate memory\n", stderr);
   rt::finish(1);
