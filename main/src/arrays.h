@@ -1,4 +1,4 @@
-// Creation of the run's arrays. An array larger than the machine's memory, or
+// Creation of the run's arrays. An array larger than the available memory, or
 // one the system refuses, ends the program with a diagnostic on standard
 // error and exit status 1, before any storage is touched: a request the
 // system would grant lazily and then fail to back must not end the run by a
@@ -11,28 +11,31 @@
 
 namespace vardolin_detail {
 
-// Diagnostic of exhausted memory for the named array; exit status 1.
-[[noreturn]] void memory_exhausted(const char* name);
-// Bytes of memory of the machine.
+// Diagnostic of exhausted memory for `what` ("the array energy"...); exit
+// status 1.
+[[noreturn]] void memory_exhausted(const char* what);
+// Bytes of memory the system can give (its estimate of available memory,
+// else the physical memory).
 double memory_bytes();
 
 // Ends the program unless `count` elements of T fit in memory.
 template <class T>
-void check_size(double count, const char* name) {
-  if (!(count * static_cast<double>(sizeof(T)) <= memory_bytes())) memory_exhausted(name);
+void check_size(double count, const char* what) {
+  if (!(count * static_cast<double>(sizeof(T)) <= memory_bytes())) memory_exhausted(what);
 }
 
+// Gives `a` the bounds and storage of the array named `what`.
 template <class T, int R>
-void create(rt::FArray<T, R>& a, const typename rt::FArray<T, R>::Bounds& bounds, const char* name) {
+void create(rt::FArray<T, R>& a, const typename rt::FArray<T, R>::Bounds& bounds, const char* what) {
   double count = 1.0;
   for (const auto& [lo, hi] : bounds) count *= hi >= lo ? static_cast<double>(hi) - lo + 1.0 : 0.0;
-  check_size<T>(count, name);
+  check_size<T>(count, what);
   try {
     a.allocate(bounds);
   } catch (const std::bad_alloc&) {
-    memory_exhausted(name);
+    memory_exhausted(what);
   } catch (const std::length_error&) {
-    memory_exhausted(name);
+    memory_exhausted(what);
   }
 }
 

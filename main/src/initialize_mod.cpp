@@ -226,24 +226,24 @@ void initialize(run_arrays& arrays, param_type& param) {
                e * (4 * sizeof(cplx) + 3 * sizeof(cplx) + sizeof(surf_coef_type) + sizeof(double));
     else if (dipole)
       bytes += e * (4 * sizeof(cplx) + sizeof(surf_coef_type) + sizeof(double) + sizeof(cplx));
-    vardolin_detail::check_size<char>(bytes, "of the run");
+    vardolin_detail::check_size<char>(bytes, "the arrays of the run");
   }
 
   if (island) {
-    vardolin_detail::create(arrays.Mpole_matrix, {{{1, 2 * m}, {1, 2 * m}, {0, 1}}}, "Mpole_matrix");
-    vardolin_detail::create(arrays.Mpole_coef, {{{1, 2 * m}, {0, 1}}}, "Mpole_coef");
-    vardolin_detail::create(arrays.int_X, {{{0, m}, {0, m}, {0, 1}}}, "int_X");
-    vardolin_detail::create(arrays.int_Z, {{{0, m}, {0, 1}}}, "int_Z");
-    vardolin_detail::create(arrays.norm_ll, {{{0, m}, {0, m}, {0, 1}}}, "norm_ll");
-    vardolin_detail::create(arrays.island_response, {{{1, 2}, {0, 1}, {1, ne}}}, "island_response");
-    vardolin_detail::create(arrays.quad_amp, {{{1, 3}, {1, ne}}}, "quad_amp");
-    vardolin_detail::create(arrays.surf_coef, {{{1, ne}}}, "surf_coef");
-    vardolin_detail::create(arrays.spectrum, {{{1, ne}}}, "spectrum");
+    vardolin_detail::create(arrays.Mpole_matrix, {{{1, 2 * m}, {1, 2 * m}, {0, 1}}}, "the array Mpole_matrix");
+    vardolin_detail::create(arrays.Mpole_coef, {{{1, 2 * m}, {0, 1}}}, "the array Mpole_coef");
+    vardolin_detail::create(arrays.int_X, {{{0, m}, {0, m}, {0, 1}}}, "the array int_X");
+    vardolin_detail::create(arrays.int_Z, {{{0, m}, {0, 1}}}, "the array int_Z");
+    vardolin_detail::create(arrays.norm_ll, {{{0, m}, {0, m}, {0, 1}}}, "the array norm_ll");
+    vardolin_detail::create(arrays.island_response, {{{1, 2}, {0, 1}, {1, ne}}}, "the array island_response");
+    vardolin_detail::create(arrays.quad_amp, {{{1, 3}, {1, ne}}}, "the array quad_amp");
+    vardolin_detail::create(arrays.surf_coef, {{{1, ne}}}, "the array surf_coef");
+    vardolin_detail::create(arrays.spectrum, {{{1, ne}}}, "the array spectrum");
     set_normalisation(arrays.norm_ll, param);
   } else if (dipole) {
-    vardolin_detail::create(arrays.island_response, {{{1, 2}, {1, 2}, {1, ne}}}, "island_response");
-    vardolin_detail::create(arrays.surf_coef, {{{1, ne}}}, "surf_coef");
-    vardolin_detail::create(arrays.spectrum, {{{1, ne}}}, "spectrum");
+    vardolin_detail::create(arrays.island_response, {{{1, 2}, {1, 2}, {1, ne}}}, "the array island_response");
+    vardolin_detail::create(arrays.surf_coef, {{{1, ne}}}, "the array surf_coef");
+    vardolin_detail::create(arrays.spectrum, {{{1, ne}}}, "the array spectrum");
   } else {
     rt::list_write({" Error in initialize for param%geometry !! "});
   }

@@ -32,9 +32,9 @@ float to_single(double v) {
 
 void setup_materials(param_type& param) {
   const int ne = param.n_energy;
-  vardolin_detail::create(param.energy, {{{1, ne}}}, "energy");
-  vardolin_detail::create(param.eps_substrate, {{{1, ne}}}, "eps_substrate");
-  vardolin_detail::create(param.eps_island, {{{1, ne}}}, "eps_island");
+  vardolin_detail::create(param.energy, {{{1, ne}}}, "the array energy");
+  vardolin_detail::create(param.eps_substrate, {{{1, ne}}}, "the array eps_substrate");
+  vardolin_detail::create(param.eps_island, {{{1, ne}}}, "the array eps_island");
   if (ne < 1) return;  // no grid to fill (the parameters refuse such a run)
 
   // Uniform grid, accumulated step by step.
@@ -89,9 +89,9 @@ void get_epsilon(const rt::FArray<double, 1>& energy, rt::FArray<cplx, 1>& eps,
       kk.push_back(kv);
     }
   } catch (const std::bad_alloc&) {
-    vardolin_detail::memory_exhausted("of the dielectric table");
+    vardolin_detail::memory_exhausted("the dielectric table");
   } catch (const std::length_error&) {
-    vardolin_detail::memory_exhausted("of the dielectric table");
+    vardolin_detail::memory_exhausted("the dielectric table");
   }
   file.close();
 

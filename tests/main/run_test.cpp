@@ -46,6 +46,10 @@ std::string integer12(long v) {
 // A run reaches the question only after its spectrum plot, which needs an X
 // display and a Return at the end of the plot.
 const char* display() { return std::getenv("DISPLAY"); }
+// The font library behind the plot keeps memory to the end of the process.
+const char* const leak_options = "suppressions=" VARDOLIN_SOURCE_DIR "/tests/main/lsan.supp";
+// A full run with the quick dipole model, to the question.
+const std::map<int, std::string> full_run = {{1, "tables"}, {6, "Yamaguchi"}, {24, "3"}, {25, "1"}};
 
 // The answers of the question: only the first character counts and only a
 // lower-case y or n is understood.
@@ -53,8 +57,9 @@ TEST(RunLoop, QuestionAndBadAnswers) {
   if (display() == nullptr) GTEST_SKIP() << "no X display";
   e2e::TempDir dir;
   write_tables(dir.path());
-  e2e::write_params(dir.path(), {{1, "tables"}, {24, "3"}});
-  const auto r = e2e::run(dir.path(), "\nY\nyes\n\nN\n\nno thanks\n", {{"DISPLAY", display()}});
+  e2e::write_params(dir.path(), full_run);
+  const auto r = e2e::run(dir.path(), "\nY\nyes\n\nN\n\nno thanks\n",
+                          {{"DISPLAY", display()}, {"LSAN_OPTIONS", leak_options}});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out.rfind(banner, 0), 0u) << r.out;
   EXPECT_EQ(count(r.out, banner), 2u) << r.out;
@@ -71,8 +76,8 @@ TEST(RunLoop, EndOfInputAtTheQuestion) {
   if (display() == nullptr) GTEST_SKIP() << "no X display";
   e2e::TempDir dir;
   write_tables(dir.path());
-  e2e::write_params(dir.path(), {{1, "tables"}, {24, "3"}});
-  const auto r = e2e::run(dir.path(), "\n", {{"DISPLAY", display()}});
+  e2e::write_params(dir.path(), full_run);
+  const auto r = e2e::run(dir.path(), "\n", {{"DISPLAY", display()}, {"LSAN_OPTIONS", leak_options}});
   EXPECT_EQ(r.status, 1);
   const std::string tail = "\n  Other simulation (y-n) ?  \n";
   ASSERT_GE(r.out.size(), tail.size());
@@ -119,6 +124,7 @@ TEST(RunLoop, ParameterAndGeometryFaults) {
            dashes},
       {"ratio too big", {{15, "1.5"}}, " ERROR : abs(Truncation ration) too big \n"},
       {"ratio too negative", {{15, "-1.5"}}, overlap + " ERROR : abs(Truncation ration) too big \n"},
+      {"ratio not a number", {{15, "NaN"}}, " ERROR : abs(Truncation ration) too big \n"},
       {"no multipole", {{25, "0"}},
        " Error in set_defaults : param%Mpole_order below 1 for island :" + integer12(0) + "\n"},
       {"no multipole, dipole model", {{1, "nodata"}, {25, "0"}, {6, "coated"}}, no_ag},
@@ -229,6 +235,7 @@ class Session {
       dup2(o, 1);
       dup2(e, 2);
       setenv("NO_STOP_MESSAGE", "1", 1);
+      setenv("LSAN_OPTIONS", leak_options, 1);
       execl(VARDOLIN_BIN, VARDOLIN_BIN, static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -280,11 +287,15 @@ TEST(RunLoop, FileReadAgainForEachRun) {
   write_tables(dir.path());
   e2e::fs::copy_file(dir / "tables" / "ag.nk", dir / "tables" / "cu.nk");
   e2e::fs::remove(dir / "tables" / "ag.nk");
-  e2e::write_params(dir.path(), {{1, "tables"}, {7, "cu"}, {24, "3"}});
+  auto first = full_run;
+  first[7] = "cu";
+  e2e::write_params(dir.path(), first);
   Session s(dir.path());
   s.answer("\n");  // end of the plot
   ASSERT_TRUE(s.wait_for("Other simulation", 1)) << s.out();
-  e2e::write_params(dir.path(), {{1, "tables"}, {7, "/"}, {24, "3"}});
+  auto edited = full_run;
+  edited[7] = "/";
+  e2e::write_params(dir.path(), edited);
   s.answer("y\n");
   ASSERT_TRUE(s.wait_for("non existing", 1)) << s.out();
   EXPECT_EQ(s.finish(), 0);
@@ -294,6 +305,35 @@ TEST(RunLoop, FileReadAgainForEachRun) {
   EXPECT_EQ(out.substr(out.size() - second.size()), second) << out;
   EXPECT_EQ(out.rfind(banner, 0), 0u);
   EXPECT_EQ(count(out, banner), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The grid energy of the potential map: the nearest one, the lower on a tie.
+// An unknown `bound` names the chosen energy: its message follows that
+// energy's line of the island model.
+TEST(RunLoop, EnergyOfThePotentialMap) {
+  struct Case {
+    const char* energy_pot;
+    int index;
+  };
+  const Case cases[] = {{"0.5", 1}, {"9.0", 3}, {"2.375", 1}, {"2.4", 2}, {"3.25", 2}};
+  const char* lines[] = {"   Energy (eV) :    1.500\n", "   Energy (eV) :    3.250\n",
+                         "   Energy (eV) :    5.000\n"};
+  const std::string bound_error = " Error in the choice of param%bound ! (bogus     )\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.energy_pot);
+    e2e::TempDir dir;
+    write_tables(dir.path());
+    e2e::write_params(dir.path(), {{1, "tables"}, {24, "3"}, {25, "1"}, {29, "gauleg"},
+                                   {26, "bogus"}, {27, c.energy_pot}});
+    const auto r = e2e::run(dir.path(), "\nn\n", {{"NO_STOP_MESSAGE", "1"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.out, bound_error), 1u) << r.out;
+    EXPECT_NE(r.out.find(std::string(lines[c.index - 1]) + bound_error), std::string::npos) << r.out;
+  }
 }
 
 }  // namespace
