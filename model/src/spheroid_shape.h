@@ -4,6 +4,7 @@
 // single-point forms of each shape go through the same inline expressions, so
 // that they agree to the last bit.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -162,6 +163,9 @@ inline void image_coord(double x, double eta, double h, double& xi_img, double& 
   const double S_ = std::sqrt(u + r);
   xi_img = x * S_ / sqrt2;
   eta_img = sqrt2 * (eta - 2.0 * tau) / S_;
+  // An angular coordinate lies in [-1, 1]; on the axis the quotient can
+  // overshoot by a rounding error, which would make sqrt(1 - eta'^2) a NaN.
+  eta_img = std::clamp(eta_img, -1.0, 1.0);
   if (d1 == nullptr) return;
   const double x2 = x * x, x3 = x2 * x;
   const double du = 4.0 * h * eta / x2 - 8.0 * h * h / x3 + sigma * 2.0 * eta * eta / x3;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../../model/src/spheroidal.h"
+#include "model/model.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(ImageCoord, SameDistanceFromAxisAndShiftedAlongIt) {
           sh.point(x, eta, h, xi_i, eta_i);
           EXPECT_NEAR(xi_i * eta_i, x * eta - 2 * h, 1e-13 * std::max(1.0, x + 2 * h)) << sh.name;
           EXPECT_NEAR(rho2(sh.sigma, xi_i, eta_i), rho2(sh.sigma, x, eta), 1e-12 * std::max(1.0, x * x)) << sh.name;
-          EXPECT_GE(eta_i, -1.0 - 1e-15);
+          EXPECT_GE(eta_i, -1.0);
           EXPECT_LE(eta_i, 1.0);
         }
       }
@@ -58,7 +59,8 @@ TEST(ImageCoord, PointOnTheAxisAwayFromThePlane) {
       const double h = 0.7 * x;
       double xi_i, eta_i;
       sh.point(x, -1.0, h, xi_i, eta_i);
-      EXPECT_NEAR(eta_i, -1.0, 1e-15) << sh.name;
+      EXPECT_EQ(eta_i, -1.0) << sh.name;  // never past the pole
+      EXPECT_EQ(LegendreP_R(eta_i, 3, 1), 0.0);
       EXPECT_NEAR(xi_i, x + 2 * h, 1e-14) << sh.name;
     }
   }

@@ -1,7 +1,10 @@
 // The truncation integrals inside a run of the program.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "integrals_support.h"
 
@@ -41,6 +44,32 @@ TEST(ProgramIntegrals, QuadratureLogOfARun) {
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.out.find("SLATEC"), std::string::npos) << method;
     EXPECT_EQ(read_lines(dir / "error_int.dat"), log) << method;
+  }
+}
+
+// The spectrum does not depend on the integration method beyond the accuracy
+// of the quadratures (and the 8 digits of the results file).
+TEST(ProgramIntegrals, BothIntegrationMethodsGiveTheSameSpectrum) {
+  std::vector<std::vector<double>> spectra;
+  for (const char* method : {"quadpack", "gauleg"}) {
+    e2e::TempDir dir;
+    e2e::write_params(dir.path(), {{24, "6"}, {29, method}});
+    const auto r = e2e::run(dir.path(), "n\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<double> values;
+    for (const auto& line : read_lines(dir / "results.dat")) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream in(line);
+      double energy, value;
+      in >> energy >> value;
+      values.push_back(value);
+    }
+    ASSERT_EQ(values.size(), 6u) << method;
+    spectra.push_back(values);
+  }
+  for (std::size_t k = 0; k < spectra[0].size(); ++k) {
+    EXPECT_NE(spectra[0][k], 0.0);
+    EXPECT_NEAR(spectra[0][k], spectra[1][k], 1e-7 * std::fabs(spectra[0][k])) << k;
   }
 }
 
