@@ -85,8 +85,14 @@ TEST(IslandRun, TwoRunsOfOneProcessAccumulateTheirRecords) {
   const auto wrapper = bin / "vardolin-xvfb";
   e2e::write_file(wrapper, std::string("#!/bin/sh\nexec xvfb-run -a ") + VARDOLIN_BIN + "\n");
   chmod(wrapper.c_str(), 0755);
+  // The plotting library's font and drawing caches are never freed; a leak
+  // check of an instrumented build leaves them aside.
+  const auto suppressions = bin / "lsan.supp";
+  e2e::write_file(suppressions, "leak:libfontconfig.so\nleak:libcairo.so\n");
   // Return at each end-of-plot prompt; another simulation, then none.
-  const auto r = e2e::run(dir.path(), "\ny\n\nn\n", {}, wrapper.string());
+  const auto r = e2e::run(dir.path(), "\ny\n\nn\n",
+                          {{"LSAN_OPTIONS", "suppressions=" + suppressions.string()}},
+                          wrapper.string());
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(count(r.out, "  Setting up all the integrals ! Wait...\n"), 2u);
   const auto table = e2e::read_lines(dir / "Multipole_Strenght.dat");
