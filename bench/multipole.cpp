@@ -43,6 +43,13 @@ param_type make_param(int M, int nE) {
   p.eps_ambient = 1.0;
   p.solver_tol = 9.999999747378752e-06;
   p.bound = "none";
+  p.interaction = "none";
+  p.network = "square";
+  p.coverage = 0.3922219;
+  p.density = p.coverage / (3.141592653589793 * 8.8 * 8.8);
+  p.lattice_constant = 1.0 / std::sqrt(p.density);
+  p.angle = 0.7853981633974483;
+  p.polarization = "p";
   p.n_energy = nE;
   p.energy.allocate({{{1, nE}}});
   p.eps_island.allocate({{{1, nE}}});

@@ -1,0 +1,105 @@
+// The island model through the program: progress lines, the solver log with
+// its two records per energy, and the multipole table, within one run, over
+// two runs of one process, and afresh in a new process.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "e2e.h"
+
+namespace {
+
+// Four energies (1.5 to 5 eV), three multipole orders, the multipole table,
+// the Gauss-Legendre route.
+const std::map<int, std::string> island_run = {
+    {22, "T"}, {24, "4"}, {25, "3"}, {29, "gauleg"}};
+
+std::size_t count(const std::string& s, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t k = s.find(what); k != std::string::npos; k = s.find(what, k + 1)) ++n;
+  return n;
+}
+
+// Lines of the solver log: those of the double-precision solves (78
+// characters) and those of the fallback (20 characters).
+std::pair<std::size_t, std::size_t> log_records(const e2e::fs::path& p) {
+  std::size_t solves = 0, fallbacks = 0;
+  for (const auto& l : e2e::read_lines(p)) {
+    if (l.size() == 78) ++solves;
+    if (l.size() == 20) ++fallbacks;
+  }
+  return {solves, fallbacks};
+}
+
+}  // namespace
+
+TEST(IslandRun, ProgressLinesLogAndTableOfOneRunThenANewProcessStartsAfresh) {
+  e2e::TempDir dir;
+  e2e::write_params(dir.path(), island_run);
+  // Without a display the run ends at the spectrum plot, after the model.
+  auto r = e2e::run(dir.path(), "\nn\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string steps =
+      "\n"
+      "  Setting up all the integrals ! Wait...\n"
+      "  Evaluating the polarizabilites ! Wait...\n"
+      "   Energy (eV) :    1.500\n";
+  ASSERT_NE(r.out.find(steps), std::string::npos) << r.out;
+  for (const char* e : {"   Energy (eV) :    2.667\n", "   Energy (eV) :    3.833\n",
+                        "   Energy (eV) :    5.000\n"})
+    EXPECT_EQ(count(r.out, e), 1u) << e;
+  const std::size_t progress = count(r.out, " ZMlinsolver under progress !!\n");
+  auto [solves, fallbacks] = log_records(dir / "error_lin.dat");
+  EXPECT_EQ(solves, 8u);
+  EXPECT_EQ(fallbacks, progress);
+  EXPECT_EQ(e2e::read_lines(dir / "error_lin.dat").size(), 8u + progress);
+
+  auto table = e2e::read_lines(dir / "Multipole_Strenght.dat");
+  ASSERT_EQ(table.size(), 4u);
+  const char* energies[4] = {"   1.50000", "   2.66667", "   3.83333", "   5.00000"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(table[i].substr(0, 18), std::string(energies[i]) + std::string(8, ' '));
+    EXPECT_EQ(table[i].size(), 18u + 6 * 20 + 5 * 5);
+  }
+
+  // A new process with two energies: both files hold only its records.
+  e2e::write_params(dir.path(), {{22, "T"}, {24, "2"}, {25, "3"}, {29, "gauleg"}});
+  r = e2e::run(dir.path(), "\nn\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  table = e2e::read_lines(dir / "Multipole_Strenght.dat");
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[1].substr(0, 10), "   5.00000");
+  std::tie(solves, fallbacks) = log_records(dir / "error_lin.dat");
+  EXPECT_EQ(solves, 4u);
+  EXPECT_EQ(fallbacks, count(r.out, " ZMlinsolver under progress !!\n"));
+}
+
+TEST(IslandRun, TwoRunsOfOneProcessAccumulateTheirRecords) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed";
+  e2e::TempDir dir, bin;
+  e2e::write_params(dir.path(), island_run);
+  // The program under a virtual X display (the spectrum plot needs one).
+  const auto wrapper = bin / "vardolin-xvfb";
+  e2e::write_file(wrapper, std::string("#!/bin/sh\nexec xvfb-run -a ") + VARDOLIN_BIN + "\n");
+  chmod(wrapper.c_str(), 0755);
+  // The plotting library's font and drawing caches are never freed; a leak
+  // check of an instrumented build leaves them aside.
+  const auto suppressions = bin / "lsan.supp";
+  e2e::write_file(suppressions, "leak:libfontconfig.so\nleak:libcairo.so\n");
+  // Return at each end-of-plot prompt; another simulation, then none.
+  const auto r = e2e::run(dir.path(), "\ny\n\nn\n",
+                          {{"LSAN_OPTIONS", "suppressions=" + suppressions.string()}},
+                          wrapper.string());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(count(r.out, "  Setting up all the integrals ! Wait...\n"), 2u);
+  const auto table = e2e::read_lines(dir / "Multipole_Strenght.dat");
+  ASSERT_EQ(table.size(), 8u);
+  EXPECT_EQ(table[4], table[0]);
+  EXPECT_EQ(table[7], table[3]);
+  const auto [solves, fallbacks] = log_records(dir / "error_lin.dat");
+  EXPECT_EQ(solves, 16u);
+  EXPECT_EQ(fallbacks, count(r.out, " ZMlinsolver under progress !!\n"));
+}
