@@ -24,16 +24,31 @@ double screen_value(const std::string& out, const std::string& label) {
 const std::map<int, std::string> pot_run = {{24, "3"}, {26, "Pot"}, {29, "gauleg"}};
 
 TEST(MapDisplay, PngDeviceUnderAVirtualDisplayShowsTheMapExtremes) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "xvfb-run is not installed";
   e2e::TempDir dir, bin;
   e2e::write_params(dir.path(), pot_run);
-  // The program under a virtual X display (the spectrum plot needs one).
-  const auto wrapper = bin / "vardolin-xvfb";
-  e2e::write_file(wrapper, std::string("#!/bin/sh\nexec xvfb-run -a ") + VARDOLIN_BIN + "\n");
-  chmod(wrapper.c_str(), 0755);
+  // The plotting library keeps its font caches to the end; a leak check of a
+  // sanitizer build is told to pass over them.
+  const auto supp = bin / "graphics.supp";
+  e2e::write_file(supp,
+                  "leak:libfontconfig.so\nleak:libcairo.so\nleak:libgiza.so\nleak:libX11.so\n"
+                  "leak:libfreetype.so\nleak:libpixman-1.so\n");
+  std::map<std::string, std::string> env = {
+      {"LSAN_OPTIONS", "suppressions=" + supp.string() + ":print_suppressions=0"}};
+  // The spectrum plot at the end of the run needs an X display: the one the
+  // tests run under, or a virtual one of our own.
+  std::string program = VARDOLIN_BIN;
+  if (const char* display = std::getenv("DISPLAY"); display && *display) {
+    env["DISPLAY"] = display;
+  } else if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) {
+    const auto wrapper = bin / "vardolin-xvfb";
+    e2e::write_file(wrapper, std::string("#!/bin/sh\nexec xvfb-run -a ") + VARDOLIN_BIN + "\n");
+    chmod(wrapper.c_str(), 0755);
+    program = wrapper.string();
+  } else {
+    GTEST_SKIP() << "no X display and no xvfb-run";
+  }
   // Plane, cut, part, device; Return for the spectrum window; no other run.
-  const auto r = e2e::run(dir.path(), "z\n0.3\nT\n/png\n\nn\n", {}, wrapper.string());
+  const auto r = e2e::run(dir.path(), "z\n0.3\nT\n/png\n\nn\n", env, program);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   ASSERT_NE(r.out.find("  Potential at : 3.250 eV\n"), std::string::npos) << r.out;
   EXPECT_TRUE(e2e::fs::exists(dir / "giza.png"));

@@ -275,6 +275,20 @@ TEST(PotentialMap, IslandBelowThePlaneIsRefusedAndNoFileTouched) {
   EXPECT_FALSE(e2e::fs::exists(dir / "potaimag.dat"));
 }
 
+// A device that cannot be opened stops the program: the files keep their
+// rows, without the outline that follows the display.
+TEST(PotentialMap, DisplayThatCannotOpenLeavesTheRowsWithoutOutline) {
+  param_type p = potfix::island(8.8, 7.0, 0.7, 2, cplx(3.0, 0.1), cplx(-4.0, 0.3));
+  const potfix::solution s = potfix::tables_only(p);
+  e2e::TempDir dir;
+  const Map m = make_map(dir, p, s, "x\n0.2\nT\n/xw\n");
+  EXPECT_EQ(m.run.status, 0);
+  EXPECT_EQ(m.run.out.find("Matrix"), std::string::npos);
+  ASSERT_EQ(m.re.size(), 2501u);
+  EXPECT_EQ(m.im.size(), 2501u);
+  EXPECT_EQ(m.re[2500].size(), 75u);
+}
+
 // The answers persist from one map to the next: a slash keeps them.
 TEST(PotentialMap, AnswersPersistAcrossMaps) {
   param_type p = potfix::island(8.8, 7.0, 0.7, 2, cplx(3.0, 0.1), cplx(-4.0, 0.3));

@@ -1,0 +1,113 @@
+// Timing of a potential map: the 2500 grid points in spheroidal and
+// image-centre coordinates with the complex potential at each, at M = 5, 20
+// and 40, and a whole map (dialogue, both files, display on the null device,
+// outline) at M = 5 and 20, in a scratch directory with the answers read from
+// a file and standard output sent to a file there.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "../potential/src/potential_mod.h"
+#include "model/model.h"
+#include "potential/potential.h"
+
+namespace {
+
+using clk = std::chrono::steady_clock;
+
+param_type make_param(int M) {
+  param_type p;
+  p.Mpole_order = M;
+  p.radius_par = 8.8;
+  p.radius_perp = 7.0;
+  p.radius_perp2 = 7.0;
+  p.xi0 = 7.0 / std::sqrt(8.8 * 8.8 - 7.0 * 7.0);
+  p.foci_distance = 7.0 / p.xi0;
+  p.truncation = 0.5;
+  p.truncation_height = 3.5;
+  p.truncated_above = true;
+  p.island_type = "oblate";
+  p.integration = "gauleg";
+  p.n_gauleg = 250;
+  p.eps_ambient = 1.0;
+  p.field_theta = 0.7853981633974483;
+  p.energy.allocate({{{1, 1}}});
+  p.eps_island.allocate({{{1, 1}}});
+  p.eps_substrate.allocate({{{1, 1}}});
+  p.energy(1) = 3.0;
+  p.eps_island(1) = cplx(-4.0, 0.3);
+  p.eps_substrate(1) = cplx(3.0, 0.0);
+  return p;
+}
+
+struct tables {
+  rt::FArray<cplx, 2> coef;
+  rt::FArray<int_X_type, 3> X;
+  rt::FArray<int_Z_type, 2> Z;
+};
+
+tables make_tables(const param_type& p) {
+  const int M = p.Mpole_order;
+  tables t;
+  t.coef.allocate({{{1, 2 * M}, {0, 1}}});
+  t.X.allocate({{{0, M}, {0, M}, {0, 1}}});
+  t.Z.allocate({{{0, M}, {0, 1}}});
+  Get_Int_XZ(t.X, t.Z, p);
+  // Amplitudes falling with the order, as a solution does.
+  for (int m = 0; m <= 1; ++m)
+    for (int l = 1; l <= M; ++l) {
+      t.coef(l, m) = cplx(0.5, -0.2) / std::pow(3.0, l);
+      t.coef(M + l, m) = cplx(-0.3, 0.1) / std::pow(3.0, l);
+    }
+  return t;
+}
+
+}  // namespace
+
+int main() {
+  namespace fs = std::filesystem;
+  using namespace potential_detail;
+  for (int M : {5, 20, 40}) {
+    const param_type p = make_param(M);
+    const tables t = make_tables(p);
+    const int reps = M <= 5 ? 20 : 3;
+    double sink = 0;
+    const auto t0 = clk::now();
+    for (int r = 0; r < reps; ++r) {
+      const potential_field field(Shape::oblate, t.coef, t.X, t.Z, 1, p);
+      double g[50];
+      Linear_Grid(g, -2.0, 4.0 / 49.0, 50);
+      for (double u : g)
+        for (double v : g) {
+          const auto pt = grid_point(Shape::oblate, field.focal_a(), field.z_interface(),
+                                     0.3, u * 8.8 / 7.0, v);
+          sink += field.value(pt).real();
+        }
+    }
+    const double ms = std::chrono::duration<double, std::milli>(clk::now() - t0).count() / reps;
+    std::printf("M = %2d: 2500 points, coordinates and potential: %8.2f ms per map (sum %.3g)\n",
+                M, ms, sink);
+  }
+
+  std::fflush(stdout);
+  const fs::path dir = fs::temp_directory_path() / "vardolin-bench-potential";
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  std::FILE* answers = std::fopen("answers", "w");
+  for (int k = 0; k < 2; ++k) std::fputs("x\n0.3\nT\n/null\n", answers);
+  std::fclose(answers);
+  if (!std::freopen("answers", "r", stdin) || !std::freopen("screen", "w", stdout)) return 1;
+  // The first map also pays for the plotting library's start-up.
+  for (int M : {5, 20}) {
+    param_type p = make_param(M);
+    const tables t = make_tables(p);
+    const auto t0 = clk::now();
+    Get_Potential(t.coef, t.X, t.Z, 1, p);
+    const double ms = std::chrono::duration<double, std::milli>(clk::now() - t0).count();
+    std::fprintf(stderr, "M = %2d: whole map with both files and the null device: %8.2f ms\n", M,
+                 ms);
+  }
+  return 0;
+}
