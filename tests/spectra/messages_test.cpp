@@ -115,3 +115,39 @@ TEST(Screen, UnknownFamilyOrPolarisationStopsTheRun) {
     EXPECT_EQ(e2e::read_file(dir / "screen.txt"), c.screen) << c.fresnel << " " << c.pol;
   }
 }
+
+TEST(Screen, UnknownInteractionStopsBeforeAnyPolarizabilityRecord) {
+  struct Case {
+    bool island_model;
+    const char* interaction;
+    std::string screen;
+  };
+  const Case cases[] = {
+      {true, "Dipole", " ERROR (surf_const_coef_island): Parameter Dipole not supported (yet)\n"},
+      {true, "  octupole", " ERROR (surf_const_coef_island): Parameter octupole not supported (yet)\n"},
+      // Past column 80 the free-format line goes on on a new line.
+      {false, "quadrupole",
+       " ERROR (surf_const_coef_island_Yamaguchi): Parameter quadrupole\n  not supported (yet)\n"},
+  };
+  for (const Case& c : cases) {
+    e2e::TempDir dir;
+    param_type p = make_param({2.0, 3.0}, {{2.25, 0.0}, {2.25, 0.0}}, "constitutive", "DR", "p");
+    p.interaction = c.interaction;
+    p.write_polarizability = true;
+    p.island_volume = 1.0;
+    p.field_theta = 0.7853981633974483;
+    rt::FArray<surf_coef_type, 1> surf_coef({{{1, 2}}});
+    rt::FArray<cplx, 2> quad_amp({{{1, 3}, {1, 2}}});
+    if (c.island_model) {
+      rt::FArray<cplx, 3> response({{{1, 2}, {0, 1}, {1, 2}}});
+      response.fill({1.0, 0.5});
+      EXPECT_CHILD(dir.path(), 0, false, surf_const_coef_island(surf_coef, response, quad_amp, p));
+    } else {
+      rt::FArray<cplx, 3> response({{{1, 2}, {1, 2}, {1, 2}}});
+      response.fill({1.0, 0.5});
+      EXPECT_CHILD(dir.path(), 0, false, surf_const_coef_island_Yamaguchi(surf_coef, response, p));
+    }
+    EXPECT_EQ(e2e::read_file(dir / "screen.txt"), c.screen) << c.interaction;
+    EXPECT_FALSE(std::filesystem::exists(dir / "Polarizability.dat")) << c.interaction;
+  }
+}
