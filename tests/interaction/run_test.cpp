@@ -1,6 +1,7 @@
-// The interaction in whole runs of the dipole model: every arrangement from
-// the parameter file to the results file, and islands so far apart that the
-// dipole interaction gives the spectrum of the film without interaction.
+// The interaction in whole runs: the dipole model with every arrangement from
+// the parameter file to the results file, the island model with the
+// quadrupole interaction, and islands so far apart that the interaction gives
+// the spectrum of the film without interaction.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,19 +36,40 @@ std::string header_line(const e2e::fs::path& results, const std::string& start) 
   return {};
 }
 
-// A dipole-model run (plain spheroid, image order `order`) of 8 energies,
-// silver islands on MgO; returns the data rows of the results file.
-std::vector<std::vector<double>> dipole_model_run(std::map<int, std::string> changes, int order,
-                                                  std::string* network_line = nullptr) {
+// A run of 8 energies, silver islands on MgO, with the given parameter-file
+// lines; returns the data rows of the results file.
+std::vector<std::vector<double>> film_run(const std::map<int, std::string>& changes,
+                                          std::string* network_line = nullptr) {
   e2e::TempDir dir;
-  changes[6] = "Yamaguchi";
-  changes[24] = "8";
-  changes[25] = std::to_string(order);
   e2e::write_params(dir.path(), changes);
   const auto r = e2e::run(dir.path(), "n\n");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   if (network_line) *network_line = header_line(dir / "results.dat", "# Network");
   return data_rows(dir / "results.dat");
+}
+
+// The dipole model (plain spheroid, image order `order`).
+std::vector<std::vector<double>> dipole_model_run(std::map<int, std::string> changes, int order,
+                                                  std::string* network_line = nullptr) {
+  changes[6] = "Yamaguchi";
+  changes[24] = "8";
+  changes[25] = std::to_string(order);
+  return film_run(changes, network_line);
+}
+
+// The island model with 3 multipole orders.
+std::vector<std::vector<double>> island_model_run(std::map<int, std::string> changes) {
+  changes[6] = "island";
+  changes[24] = "8";
+  changes[25] = "3";
+  return film_run(changes);
+}
+
+// Coverage of islands of radius 8.8 nm on a square lattice of a nm.
+std::string coverage_of_lattice(double a) {
+  char coverage[40];
+  std::snprintf(coverage, sizeof coverage, "%.17g", std::numbers::pi * 8.8 * 8.8 / (a * a));
+  return coverage;
 }
 
 }  // namespace
@@ -83,9 +105,7 @@ TEST(InteractionRun, FarApartIslandsGiveTheSpectrumWithoutInteraction) {
   // the interaction vanishes. (The differential reflectivity nearly cancels
   // at the lowest energies, which magnifies the remaining interaction there to
   // a relative 2e-5.)
-  const double a = 5000.0, R = 8.8;
-  char coverage[40];
-  std::snprintf(coverage, sizeof coverage, "%.17g", std::numbers::pi * R * R / (a * a));
+  const std::string coverage = coverage_of_lattice(5000.0);
   const auto none = dipole_model_run({{17, coverage}, {18, "5000.0"}, {19, "none"}}, 0);
   const auto dipole = dipole_model_run({{17, coverage}, {18, "5000.0"}, {19, "dipole"}}, 0);
   ASSERT_EQ(none.size(), 8u);
@@ -95,4 +115,36 @@ TEST(InteractionRun, FarApartIslandsGiveTheSpectrumWithoutInteraction) {
     EXPECT_NEAR(dipole[i][1], none[i][1], 1e-4 * std::abs(none[i][1])) << i;
     EXPECT_NE(none[i][1], 0.0);
   }
+}
+
+TEST(InteractionRun, IslandQuadrupoleInteraction) {
+  // Far apart islands: with quad_amp zero the four polarizabilities come back
+  // unchanged, so the film is that of no interaction, quadrupoles included.
+  const std::string coverage = coverage_of_lattice(5000.0);
+  const auto none = island_model_run({{17, coverage}, {18, "5000.0"}, {19, "none"}});
+  const auto quad = island_model_run({{17, coverage}, {18, "5000.0"}, {19, "quadrupole"}});
+  ASSERT_EQ(none.size(), 8u);
+  ASSERT_EQ(quad.size(), 8u);
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_NEAR(quad[i][1], none[i][1], 1e-4 * std::abs(none[i][1])) << i;
+    EXPECT_NE(none[i][1], 0.0);
+  }
+  // The continuum arrangements: no renormalisation on the quadrupole path, so
+  // "MFT" and "RPT" give the same spectrum; the dipole path tells them apart.
+  const auto q_mft = island_model_run({{4, "2.5"}, {16, "MFT"}, {19, "quadrupole"}});
+  const auto q_rpt = island_model_run({{4, "2.5"}, {16, "RPT"}, {19, "quadrupole"}});
+  const auto d_mft = island_model_run({{4, "2.5"}, {16, "MFT"}, {19, "dipole"}});
+  const auto d_rpt = island_model_run({{4, "2.5"}, {16, "RPT"}, {19, "dipole"}});
+  ASSERT_EQ(q_mft.size(), 8u);
+  ASSERT_EQ(d_rpt.size(), 8u);
+  double q_largest = 0, d_largest = 0, qd_largest = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_TRUE(std::isfinite(q_mft[i][1]) && std::isfinite(d_rpt[i][1])) << i;
+    q_largest = std::max(q_largest, std::abs(q_mft[i][1] - q_rpt[i][1]));
+    d_largest = std::max(d_largest, std::abs(d_mft[i][1] - d_rpt[i][1]) / std::abs(d_mft[i][1]));
+    qd_largest = std::max(qd_largest, std::abs(q_mft[i][1] - d_mft[i][1]) / std::abs(d_mft[i][1]));
+  }
+  EXPECT_GT(qd_largest, 1e-3);  // the quadrupole coupling is felt
+  EXPECT_EQ(q_largest, 0.0);
+  EXPECT_GT(d_largest, 1e-3);
 }
