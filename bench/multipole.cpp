@@ -99,6 +99,18 @@ void tables(run_arrays& a, const param_type& p) {
     }
 }
 
+// Records of the fallback in the solver log (the 20-character ones).
+int fallbacks(const char* log) {
+  int n = 0;
+  if (std::FILE* f = std::fopen(log, "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::string(line).size() == 21) ++n;
+    std::fclose(f);
+  }
+  return n;
+}
+
 double seconds(clk::time_point a, clk::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
@@ -134,9 +146,12 @@ int main() {
       t_build += seconds(t0, t1);
       t_solve += seconds(t1, t2);
     }
-    std::fprintf(stderr, "M = %2d: build %9.2f us, two solves %9.2f us per energy (%d repetitions)\n",
-                 M, 1e6 * t_build / reps, 1e6 * t_solve / reps, reps);
     rt::close_out("error_lin.dat");
+    std::fprintf(stderr,
+                 "M = %2d: build %9.2f us, two solves %9.2f us per energy (%d repetitions, %d of "
+                 "%d solves by the multiple-precision fallback)\n",
+                 M, 1e6 * t_build / reps, 1e6 * t_solve / reps, reps, fallbacks("error_lin.dat"),
+                 2 * reps);
   }
 
   {
@@ -150,10 +165,11 @@ int main() {
     run_island_model(a, p, 1);  // integrals again, then the energy loop
     const auto t2 = clk::now();
     rt::out().flush();
+    rt::close_out("error_lin.dat");
     std::fprintf(stderr,
                  "island-model step, M = 20, 300 energies: %.3f s (of which the integrals about "
-                 "%.3f s)\n",
-                 seconds(t1, t2), seconds(t0, t1));
+                 "%.3f s; %d fallbacks)\n",
+                 seconds(t1, t2), seconds(t0, t1), fallbacks("error_lin.dat"));
   }
   if (stand_in) std::fprintf(stderr, "(stand-in tables: Get_Int_XZ left them empty)\n");
   rt::close_all();

@@ -15,10 +15,13 @@ void memory_exhausted(const char* name) {
 }
 
 double memory_bytes() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long page = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || page <= 0) return 1e18;
-  return static_cast<double>(pages) * static_cast<double>(page);
+  static const double bytes = [] {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page <= 0) return 1e18;
+    return static_cast<double>(pages) * static_cast<double>(page);
+  }();
+  return bytes;
 }
 
 }  // namespace vardolin_detail

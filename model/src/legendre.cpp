@@ -24,14 +24,16 @@ void LegendreP(rt::FArray<double, 3>& P, rt::FArray<double, 3>& dP, const double
       // Start values; those of a degree above nmax are not stored.
       if (m == 0) {
         P(i, 0, 0) = 1.0;
-        P(i, 1, 0) = xi;
         dP(i, 0, 0) = 0.0;
+        if (nmax >= 1) P(i, 1, 0) = xi;
       } else {
         P(i, 0, 1) = 0.0;
         dP(i, 0, 1) = 0.0;
-        P(i, 1, 1) = p11(xi);
+        if (nmax >= 1) {
+          P(i, 1, 1) = p11(xi);
+          dP(i, 1, 1) = -xi / std::sqrt(s);
+        }
         if (nmax >= 2) P(i, 2, 1) = p21(xi);
-        dP(i, 1, 1) = -xi / std::sqrt(s);
       }
       // Upward recurrence with the derivative of the degree just passed.
       for (int j = m + 1; j <= nmax - 1; ++j) {

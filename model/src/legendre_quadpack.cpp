@@ -49,16 +49,16 @@ void library_message(const char* routine, int ier) {
   int& count = printed[{routine, ier}];
   ++count;
   if (count <= 10 || fatal) {
-    rt::list_write({std::string("***MESSAGE FROM ROUTINE ") + routine + " IN LIBRARY SLATEC."});
-    rt::list_write({fatal ? "***POTENTIALLY RECOVERABLE ERROR, PROG ABORTED, TRACEBACK REQUESTED"
-                          : "***INFORMATIVE MESSAGE, PROG CONTINUES, TRACEBACK REQUESTED"});
-    rt::list_write({"*  ABNORMAL RETURN"});
-    rt::list_write({"*  ERROR NUMBER =", ier});
-    rt::list_write({"*"});
-    rt::list_write({"***END OF MESSAGE"});
+    rt::fmt_write("(a)", {std::string(" ***MESSAGE FROM ROUTINE ") + routine + " IN LIBRARY SLATEC."});
+    rt::fmt_write("(a)", {fatal ? " ***POTENTIALLY RECOVERABLE ERROR, PROG ABORTED, TRACEBACK REQUESTED"
+                                : " ***INFORMATIVE MESSAGE, PROG CONTINUES, TRACEBACK REQUESTED"});
+    rt::fmt_write("(a)", {" *  ABNORMAL RETURN"});
+    rt::fmt_write("(a,i1)", {" *  ERROR NUMBER = ", ier});
+    rt::fmt_write("(a)", {" *"});
+    rt::fmt_write("(a)", {" ***END OF MESSAGE"});
   }
   if (fatal) {
-    rt::list_write({"***JOB ABORT DUE TO UNRECOVERED ERROR."});
+    rt::fmt_write("(a)", {" ***JOB ABORT DUE TO UNRECOVERED ERROR."});
     rt::stop();
   }
 }

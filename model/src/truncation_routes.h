@@ -2,11 +2,14 @@
 // shapes (S = spheroid::oblate or spheroid::prolate) and instantiated by the
 // shape units.
 #pragma once
+#include <sys/mman.h>
+
 #include <bit>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "legendre.h"
@@ -40,8 +43,6 @@ void F_table(kind k, rt::FArray<cplx, 3>& F, rt::FArray<cplx, 3>& dF, const doub
   for (int i = 1; i <= N; ++i) {
     for (int m = 0; m <= 1; ++m) {
       F_all<S>(k, xi[i - 1], m, L, f.data(), df.data());
-      // A start value of a degree above L is not stored; the derivative of
-      // the top degree exists only when m + 1 <= L (else only the start one).
       for (int l = 0; l <= L; ++l) {
         F(i, l, m) = f[l];
         dF(i, l, m) = df[l];
@@ -117,8 +118,9 @@ struct integrands {
 // single-point functions: the integrals come out the same to the last bit.
 // Per order m and degree: P_l^m(eta), the image factors Qn P(eta') and
 // Pn P(eta'), and the xi-derivatives of the image multipoles (the bracket of
-// the derivative integrands). Past a memory budget new nodes are evaluated
-// into scratch space instead of being kept.
+// the derivative integrands). A node is kept from its second visit on (the
+// deep nodes of a failing integration are often met only once) and while
+// the memory budget lasts; otherwise the integrand is evaluated directly.
 template <class S>
 class node_table {
  public:
@@ -127,7 +129,7 @@ class node_table {
   node_table(int M, double x, double h)
       : M_(M), n1_(M + 1), x_(x), h_(h), stride_(2 * n_arrays * (M + 1)),
         max_nodes_(std::max<std::size_t>(1024, budget_bytes / (stride_ * sizeof(double)))),
-        cP_(2 * n1_), cQ_(2 * n1_), scratch_(stride_), p_(n1_), dp_(n1_), pn_(n1_), dpn_(n1_), f_(n1_), df_(n1_) {
+        cP_(2 * n1_), cQ_(2 * n1_), p_(n1_), dp_(n1_), pn_(n1_), dpn_(n1_), f_(n1_), df_(n1_) {
     for (int m = 0; m <= 1; ++m) {
       for (int l = 0; l <= M; ++l) {
         cP_[m * n1_ + l] = S::phase_P(l, m);
@@ -136,34 +138,102 @@ class node_table {
     }
   }
 
-  // The array `a` of order m at the node eta.
-  const double* at(double eta, array a, int m) {
+  // The integrand of word `a` for the triple (l, lp, m) at the node eta: the
+  // image factor (or P_lp^m(eta) for the overlap) times P_l^m(eta). A node met
+  // for the first time is evaluated directly; from its second visit on, all
+  // its values are kept.
+  double value(double eta, array a, const quad_args_type& args) {
+    const int l = args.quad_l, lp = args.quad_lp, m = args.quad_m;
     const std::uint64_t key = std::bit_cast<std::uint64_t>(eta);
-    double* rec;
+    const double* rec = nullptr;
     if (key == last_key_ && last_ != nullptr) {
       rec = last_;
     } else {
-      auto it = index_.find(key);
-      if (it != index_.end()) {
-        rec = it->second;
-      } else {
-        rec = index_.size() < max_nodes_ ? new_record() : scratch_.data();
-        fill(eta, rec);
-        if (rec != scratch_.data()) index_.emplace(key, rec);
+      std::size_t slot = find_slot(key);
+      if (keys_[slot] != key) {
+        if (2 * (used_keys_ + 1) > keys_.size()) {
+          grow();
+          slot = find_slot(key);
+        }
+        keys_[slot] = key;
+        records_[slot] = nullptr;
+        ++used_keys_;
+        return direct(eta, a, args);
       }
+      if (records_[slot] == nullptr) {
+        if (stored_ >= max_nodes_) return direct(eta, a, args);
+        records_[slot] = new_record();
+        fill(eta, records_[slot]);
+        ++stored_;
+      }
+      rec = records_[slot];
       last_key_ = key;
-      last_ = rec == scratch_.data() ? nullptr : rec;
+      last_ = records_[slot];
     }
-    return rec + (n_arrays * m + a) * n1_;
+    const double f = rec[(n_arrays * m + a) * n1_ + lp];
+    return f * rec[(n_arrays * m + P_eta) * n1_ + l];
   }
 
  private:
   static constexpr std::size_t budget_bytes = 64u << 20;
-  static constexpr std::size_t chunk_records = 256;
+  // Records live in blocks of 2 MiB, offered to the kernel as huge pages:
+  // touching fresh memory page by page is what a table of many nodes costs.
+  static constexpr std::size_t block_bytes = std::size_t{2} << 20;
+
+  struct block_free {
+    void operator()(double* p) const { std::free(p); }
+  };
+
+  // Open addressing with linear probing over the bit patterns of the nodes;
+  // the empty mark is a NaN pattern, which is never a node.
+  static constexpr std::uint64_t empty = ~std::uint64_t{0};
+
+  static std::uint64_t mix(std::uint64_t k) {
+    k ^= k >> 30;
+    k *= 0xbf58476d1ce4e5b9ull;
+    k ^= k >> 27;
+    k *= 0x94d049bb133111ebull;
+    return k ^ (k >> 31);
+  }
+
+  std::size_t find_slot(std::uint64_t key) const {
+    const std::size_t mask = keys_.size() - 1;
+    std::size_t i = mix(key) & mask;
+    while (keys_[i] != key && keys_[i] != empty) i = (i + 1) & mask;
+    return i;
+  }
+
+  void grow() {
+    std::vector<std::uint64_t> old_keys(2 * keys_.size(), empty);
+    std::vector<double*> old_records(2 * keys_.size(), nullptr);
+    old_keys.swap(keys_);
+    old_records.swap(records_);
+    for (std::size_t i = 0; i < old_keys.size(); ++i) {
+      if (old_keys[i] == empty) continue;
+      const std::size_t slot = find_slot(old_keys[i]);
+      keys_[slot] = old_keys[i];
+      records_[slot] = old_records[i];
+    }
+  }
+
+  static double direct(double eta, array a, const quad_args_type& args) {
+    switch (a) {
+      case P_eta: return integrand_PP(eta, args);
+      case Q_img: return integrands<S>::image(eta, args, true);
+      case P_img: return integrands<S>::image(eta, args, false);
+      case dQ_img: return integrands<S>::dimage(eta, args, true);
+      default: return integrands<S>::dimage(eta, args, false);
+    }
+  }
 
   double* new_record() {
-    if (used_ == chunk_records || chunks_.empty()) {
-      chunks_.push_back(std::make_unique_for_overwrite<double[]>(chunk_records * stride_));
+    const std::size_t per_block = std::max<std::size_t>(1, block_bytes / (stride_ * sizeof(double)));
+    if (used_ == per_block || chunks_.empty()) {
+      const std::size_t bytes = (per_block * stride_ * sizeof(double) + block_bytes - 1) / block_bytes * block_bytes;
+      void* p = std::aligned_alloc(block_bytes, bytes);
+      if (p == nullptr) throw std::bad_alloc();
+      madvise(p, bytes, MADV_HUGEPAGE);
+      chunks_.emplace_back(static_cast<double*>(p));
       used_ = 0;
     }
     return chunks_.back().get() + (used_++) * stride_;
@@ -202,13 +272,16 @@ class node_table {
   double x_, h_;
   std::size_t stride_, max_nodes_;
   std::vector<cplx> cP_, cQ_;
-  std::vector<double> scratch_, p_, dp_, pn_, dpn_;
+  std::vector<double> p_, dp_, pn_, dpn_;
   std::vector<cplx> f_, df_;
-  std::vector<std::unique_ptr<double[]>> chunks_;
+  std::vector<std::unique_ptr<double[], block_free>> chunks_;
   std::size_t used_ = 0;
-  std::unordered_map<std::uint64_t, double*> index_;
-  std::uint64_t last_key_ = 0;
-  double* last_ = nullptr;
+  std::vector<std::uint64_t> keys_ = std::vector<std::uint64_t>(4096, empty);
+  std::vector<double*> records_ = std::vector<double*>(4096, nullptr);
+  std::size_t used_keys_ = 0;  // nodes met
+  std::size_t stored_ = 0;     // nodes kept
+  std::uint64_t last_key_ = empty;
+  const double* last_ = nullptr;
 };
 
 // Adaptive route: five adaptive integrations per triple (l, l', m).
@@ -246,15 +319,9 @@ void int_XZ_quadpack(rt::FArray<int_X_type, 3>& int_X, const param_type& param, 
   for (a.quad_l = 0; a.quad_l <= M; ++a.quad_l) {
     for (a.quad_lp = 0; a.quad_lp <= M; ++a.quad_lp) {
       for (a.quad_m = 0; a.quad_m <= 1; ++a.quad_m) {
-        const int l = a.quad_l, lp = a.quad_lp, m = a.quad_m;
-        int_X_type& X = int_X(l, lp, m);
-        // The projecting function P_l^m(eta) is the last factor of every
-        // integrand; the image factor is read before it, as in the integrands.
-        auto word = [&](typename T::array image) {
-          return [&nodes, image, l, lp, m](double eta) {
-            const double f = nodes.at(eta, image, m)[lp];
-            return f * nodes.at(eta, T::P_eta, m)[l];
-          };
+        int_X_type& X = int_X(a.quad_l, a.quad_lp, a.quad_m);
+        auto word = [&nodes, &a](typename T::array w) {
+          return [&nodes, &a, w](double eta) { return nodes.value(eta, w, a); };
         };
         integrate_dqag(word(T::P_eta), t, X.pp, param);
         integrate_dqag(word(T::Q_img), t, X.q_img, param);

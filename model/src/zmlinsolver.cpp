@@ -19,17 +19,13 @@ int zm_precision = 0;
 // does not reach the tolerance there keeps its last solution.
 constexpr int kMaxDigits = 1000;
 
-// The value as it enters the multiple-precision computation: the decimal
-// number of its free-format text, leading blanks removed.
-void set_from_free_format(zm::Complex& z, cplx v, rt::Text<60>& buffer) {
+// The text through which a value enters the multiple-precision computation:
+// its free-format text with the leading blanks removed, so that it enters as
+// the decimal number written there (16 or 17 significant digits), not as the
+// exact value of the double.
+std::string free_format_text(cplx v, rt::Text<60>& buffer) {
   rt::list_write_text(buffer, {v});
-  z.set_text(buffer.view());
-}
-
-void convert_matrix(ZmMatrix& AZ, const cplx* a, int n, rt::Text<60>& buffer) {
-  for (int i = 1; i <= n; ++i)
-    for (int j = 1; j <= n; ++j)
-      set_from_free_format(AZ(i, j), a[static_cast<std::size_t>(j - 1) * n + (i - 1)], buffer);
+  return rt::trim_left(buffer.view());
 }
 
 void write_record(const std::string& ratio_text) {
@@ -131,29 +127,36 @@ void ZMlinsolver(const cplx* a, cplx* b, int n, double tol) {
     return;
   }
 
+  // The texts do not depend on the working precision: they are formed once
+  // and converted again at each attempt's precision.
   rt::Text<60> buffer;
-  ZmMatrix AZ(n);
+  std::vector<std::string> a_text(nn * nn), b_text(nn);
+  for (std::size_t k = 0; k < nn * nn; ++k) a_text[k] = free_format_text(a[k], buffer);
+  for (std::size_t k = 0; k < nn; ++k) b_text[k] = free_format_text(b[k], buffer);
+
+  ZmMatrix AZ(n), A0(n);  // A0: the converted matrix, kept for the residual
   std::vector<zm::Complex> XZ(nn), BZ(nn);
   std::vector<int> INDX(nn);
   zm::Real ratio;
   bool converged = false;
   for (;;) {
     for (int i = 1; i <= n; ++i) {
-      set_from_free_format(XZ[i - 1], b[i - 1], buffer);
+      XZ[i - 1].set_text(b_text[i - 1]);
       BZ[i - 1] = XZ[i - 1];
-      for (int j = 1; j <= n; ++j)
-        set_from_free_format(AZ(i, j), a[static_cast<std::size_t>(j - 1) * n + (i - 1)], buffer);
+      for (int j = 1; j <= n; ++j) {
+        A0(i, j).set_text(a_text[static_cast<std::size_t>(j - 1) * n + (i - 1)]);
+        AZ(i, j) = A0(i, j);
+      }
     }
     ZMLUDCMP(AZ, INDX);
     ZMLUBKSB(AZ, INDX, XZ);
-    convert_matrix(AZ, a, n, buffer);
 
     zm::Real num, den;
     zm::Complex s, tmp;
     for (int i = 1; i <= n; ++i) {
       den = den + zm::norm2(BZ[i - 1]);
       s = zm::Complex();
-      for (int j = 1; j <= n; ++j) zm::add_product(s, AZ(i, j), XZ[j - 1], tmp);
+      for (int j = 1; j <= n; ++j) zm::add_product(s, A0(i, j), XZ[j - 1], tmp);
       s = s - BZ[i - 1];
       num = num + zm::norm2(s);
     }

@@ -108,7 +108,7 @@ TEST(QuadratureLog, FailureWarnsLogsAndReturnsTheEstimate) {
   EXPECT_NE(r.out.find("DQAG"), std::string::npos);
   EXPECT_NE(r.out.find("ABNORMAL RETURN"), std::string::npos);
   EXPECT_NE(r.out.find("CONTINUES"), std::string::npos);
-  EXPECT_NE(r.out.find("ERROR NUMBER"), std::string::npos);
+  EXPECT_NE(r.out.find(" *  ERROR NUMBER = 1\n"), std::string::npos);
   const auto lines = e2e::read_lines(dir / "error_int.dat");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].substr(0, 2), " 1");
@@ -175,8 +175,7 @@ TEST(QuadratureLog, InvalidSettingsEndTheProgram) {
       return 3;  // not reached
     });
     EXPECT_EQ(r.status, 0) << variant;
-    EXPECT_NE(r.out.find("ERROR NUMBER"), std::string::npos);
-    EXPECT_NE(r.out.find("6"), std::string::npos);
+    EXPECT_NE(r.out.find(" *  ERROR NUMBER = 6\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("JOB ABORT DUE TO UNRECOVERED ERROR."), std::string::npos) << r.out;
     EXPECT_FALSE(e2e::fs::exists(dir / "error_int.dat"));
   }

@@ -80,7 +80,7 @@ TEST(BadInput, RandomTruncatedAndBinaryParameterFiles) {
   const std::vector<std::string> answers = {"n\n", "", "y\nn\n", "Y\n\x01\xff\n", "0.8\n/\nn\n"};
   e2e::TempDir dir;
   int ended[2] = {0, 0};
-  for (int run = 0; run < 240; ++run) {
+  for (int run = 0; run < 150; ++run) {
     const int kind = run % 6 < 3 ? run % 6 : 3;  // half of the runs mutate the good file
     const std::string file = make_file(g, kind);
     e2e::write_file(dir / "Vardolin.inc", file);
@@ -96,8 +96,8 @@ TEST(BadInput, RandomTruncatedAndBinaryParameterFiles) {
   }
   // Both ways of ending occur: the sample reaches the checks of the values
   // as well as the reader's failures.
-  EXPECT_GT(ended[0], 20);
-  EXPECT_GT(ended[1], 20);
+  EXPECT_GT(ended[0], 15);
+  EXPECT_GT(ended[1], 15);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "e2e.h"
@@ -42,13 +43,18 @@ std::string integer12(long v) {
   return " " + std::string(12 - s.size(), ' ') + s;
 }
 
+// A run reaches the question only after its spectrum plot, which needs an X
+// display and a Return at the end of the plot.
+const char* display() { return std::getenv("DISPLAY"); }
+
 // The answers of the question: only the first character counts and only a
 // lower-case y or n is understood.
 TEST(RunLoop, QuestionAndBadAnswers) {
+  if (display() == nullptr) GTEST_SKIP() << "no X display";
   e2e::TempDir dir;
   write_tables(dir.path());
   e2e::write_params(dir.path(), {{1, "tables"}, {24, "3"}});
-  const auto r = e2e::run(dir.path(), "Y\nyes\nN\n\nno thanks\n");
+  const auto r = e2e::run(dir.path(), "\nY\nyes\n\nN\n\nno thanks\n", {{"DISPLAY", display()}});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out.rfind(banner, 0), 0u) << r.out;
   EXPECT_EQ(count(r.out, banner), 2u) << r.out;
@@ -62,10 +68,11 @@ TEST(RunLoop, QuestionAndBadAnswers) {
 }
 
 TEST(RunLoop, EndOfInputAtTheQuestion) {
+  if (display() == nullptr) GTEST_SKIP() << "no X display";
   e2e::TempDir dir;
   write_tables(dir.path());
   e2e::write_params(dir.path(), {{1, "tables"}, {24, "3"}});
-  const auto r = e2e::run(dir.path(), "");
+  const auto r = e2e::run(dir.path(), "\n", {{"DISPLAY", display()}});
   EXPECT_EQ(r.status, 1);
   const std::string tail = "\n  Other simulation (y-n) ?  \n";
   ASSERT_GE(r.out.size(), tail.size());
@@ -100,6 +107,7 @@ TEST(RunLoop, ParameterAndGeometryFaults) {
       {"network before sphere", {{16, "tri"}, {13, "8.8"}},
        " Error in the type of network : tri             not supported yet !\n"},
       {"overlap goes on", {{1, "nodata"}, {18, "10.0"}, {19, "dipole"}}, overlap + no_ag},
+      {"lines after the last value", {{1, "nodata"}, {31, "experi\n\x01 abc\n/"}}, no_ag},
       {"touching islands", {{1, "nodata"}, {18, "17.6"}, {19, "dipole"}}, no_ag},
       {"sphere", {{12, "7.0"}},
        dashes + box_line("              WARNING") + box_line(" The case of a sphere is impossible to") +
@@ -221,7 +229,6 @@ class Session {
       dup2(o, 1);
       dup2(e, 2);
       setenv("NO_STOP_MESSAGE", "1", 1);
-      unsetenv("DISPLAY");
       execl(VARDOLIN_BIN, VARDOLIN_BIN, static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -268,12 +275,14 @@ class Session {
 // The file is read again at each run: an edit between two runs takes effect,
 // and a field given as a slash takes its default again.
 TEST(RunLoop, FileReadAgainForEachRun) {
+  if (display() == nullptr) GTEST_SKIP() << "no X display";
   e2e::TempDir dir;
   write_tables(dir.path());
   e2e::fs::copy_file(dir / "tables" / "ag.nk", dir / "tables" / "cu.nk");
   e2e::fs::remove(dir / "tables" / "ag.nk");
   e2e::write_params(dir.path(), {{1, "tables"}, {7, "cu"}, {24, "3"}});
   Session s(dir.path());
+  s.answer("\n");  // end of the plot
   ASSERT_TRUE(s.wait_for("Other simulation", 1)) << s.out();
   e2e::write_params(dir.path(), {{1, "tables"}, {7, "/"}, {24, "3"}});
   s.answer("y\n");

@@ -112,9 +112,11 @@ namespace {
 struct IslandRun {
   param_type param;
   run_arrays arrays;
-  IslandRun(int M, int nE, double xi0, double t) : param(mpt::make_param(M, xi0, t, true, nE)) {
-    // A consistent oblate geometry, so that the truncation integrals can be
-    // computed from it as well.
+  // t is the signed truncation ratio (negative: centre below the plane).
+  IslandRun(int M, int nE, double xi0, double t)
+      : param(mpt::make_param(M, xi0, std::abs(t), t >= 0, nE)) {
+    // A consistent oblate geometry and film, so that the truncation
+    // integrals and the surface coefficients can be computed from them.
     param.radius_perp = 7.0;
     param.radius_perp2 = 7.0;
     param.foci_distance = 7.0 / xi0;
@@ -126,6 +128,13 @@ struct IslandRun {
     param.quad_epsabs = 9.999999960041972e-13;
     param.quad_epsrel = 9.999999717180685e-10;
     param.bound = "none";
+    param.interaction = "none";
+    param.network = "square";
+    param.density = 0.3922219 / (mpt::pi * param.radius_par * param.radius_par);
+    param.coverage = 0.3922219;
+    param.lattice_constant = 1.0 / std::sqrt(param.density);
+    param.angle = 0.7853981633974483;
+    param.polarization = "p";
     arrays.Mpole_matrix.allocate({{{1, 2 * M}, {1, 2 * M}, {0, 1}}});
     arrays.Mpole_coef.allocate({{{1, 2 * M}, {0, 1}}});
     mpt::fill_synthetic(arrays.int_X, arrays.int_Z, M);
@@ -148,7 +157,9 @@ std::size_t find_line(const std::vector<std::string>& lines, const std::string& 
 
 TEST(IslandModel, EnergyLoopLinesLogsTableAndReleases) {
   mpt::ScopedTempCwd dir;
-  IslandRun run(2, 3, 0.9, 0.5);
+  // Centre below the plane: the potential map refuses it at once, after the
+  // step's own two lines.
+  IslandRun run(2, 3, 0.9, -0.5);
   run.param.write_multipoles = true;
   run.param.bound = "Pot";
   mpt::SharedValues flags(8);
@@ -180,6 +191,7 @@ TEST(IslandModel, EnergyLoopLinesLogsTableAndReleases) {
   ASSERT_NE(pot, std::string::npos);
   EXPECT_LT(pot, e3);
   EXPECT_EQ(out[pot + 1], "  Potential at : 2.000 eV");
+  EXPECT_EQ(out[pot + 2], "  The below case for the potential is not supported yet !");
   // Two records per energy, one more for each fallback.
   const auto log = e2e_lines(dir.path() / "error_lin.dat");
   std::size_t fallbacks = 0;

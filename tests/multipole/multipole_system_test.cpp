@@ -188,12 +188,14 @@ Degree1 degree1(bool oblate, int m, double x) {
   return d;
 }
 
-// Tables of a whole spheroid that are exact for the degree-1 columns: the
-// Legendre overlaps of the full interval, and the regular degree-1 image
-// functions, which differ from the direct ones by a constant (m = 0) or not
-// at all (m = 1). Higher columns carry arbitrary values: the exact solution
-// does not use them.
-void whole_spheroid_tables(System& s, int M, bool oblate, double x) {
+// Tables that are exact for the degree-1 columns: the regular degree-1 image
+// functions differ from the direct ones by a constant (m = 0: xi' eta' =
+// xi eta - 2h) or not at all (m = 1: the distance from the axis), whatever
+// the truncation, and their xi-derivatives likewise. For a whole spheroid
+// (full) the Legendre overlaps are those of the full interval; otherwise
+// they keep arbitrary values. Higher image columns carry arbitrary values.
+void degree1_exact_tables(System& s, int M, bool oblate, double x, double t, bool full) {
+  const double h = x * t;
   for (int m = 0; m <= 1; ++m) {
     const Degree1 d = degree1(oblate, m, x);
     s.int_Z(1, m) = {d.p, d.dp, d.q, d.dq};
@@ -201,17 +203,22 @@ void whole_spheroid_tables(System& s, int M, bool oblate, double x) {
     for (int l = 0; l <= M; ++l)
       for (int lp = 0; lp <= M; ++lp) {
         int_X_type& X = s.int_X(l, lp, m);
-        X.pp = 0.0;
-        if (l == lp) X.pp = m == 0 ? 2.0 / (2 * l + 1) : (l == 0 ? 0.0 : 2.0 * l * (l + 1) / (2 * l + 1));
-        if (lp == 1) {
-          const double pp00 = (l == 0) ? 2.0 : 0.0;
-          X.p_img = m == 0 ? x * X.pp - 2 * x * pp00 : d.p * X.pp;
-          X.dp_img = m == 0 ? X.pp : d.dp * X.pp;
-        } else {
-          X.p_img *= 0.2;
-          X.dp_img *= 0.2;
+        if (m == 1 && (l == 0 || lp == 0)) X = {};
+        if (full) {
+          X.pp = 0.0;
+          if (l == lp)
+            X.pp = m == 0 ? 2.0 / (2 * l + 1) : (l == 0 ? 0.0 : 2.0 * l * (l + 1) / (2 * l + 1));
         }
       }
+    for (int l = 0; l <= M; ++l) {
+      int_X_type& X = s.int_X(l, 1, m);
+      X.p_img = m == 0 ? x * X.pp - 2 * h * s.int_X(l, 0, 0).pp : d.p * X.pp;
+      X.dp_img = m == 0 ? X.pp : d.dp * X.pp;
+      for (int lp = 2; lp <= M; ++lp) {
+        s.int_X(l, lp, m).p_img *= 0.2;
+        s.int_X(l, lp, m).dp_img *= 0.2;
+      }
+    }
   }
 }
 
@@ -238,7 +245,7 @@ TEST(MultipoleSystem, WholeSpheroidInUniformMediumHasTheClosedFormSolution) {
     substrate_equal_to_ambient(p, c.eps);
     p.eps_island(1) = c.ei;
     System s(M);
-    whole_spheroid_tables(s, M, c.oblate, c.x);
+    degree1_exact_tables(s, M, c.oblate, c.x, 1.0, true);
     Set_Multipole_System(s.A, s.b, 1, p, s.int_X, s.int_Z, s.norm_ll);
     const double K[2] = {std::sqrt(2.0 * pi / 3.0), -std::sqrt(pi / 3.0)};
     const cplx ea = c.eps, es = c.eps, ei = c.ei;
@@ -254,6 +261,41 @@ TEST(MultipoleSystem, WholeSpheroidInUniformMediumHasTheClosedFormSolution) {
         EXPECT_LT(std::abs(s.b(l, m)), 1e-12 * std::abs(A1)) << "A_" << l << " m=" << m;
         EXPECT_LT(std::abs(s.b(M + l, m)), 1e-12 * std::abs(A1)) << "B_" << l << " m=" << m;
       }
+    }
+  }
+}
+
+// An island of the ambient's own material changes nothing: the exciting
+// field with its substrate images is reproduced inside, and no exterior
+// amplitude arises, whatever the truncation, the substrate and the side of
+// the plane the centre lies on.
+TEST(MultipoleSystem, IslandOfAmbientMaterialHasNoExteriorAmplitudes) {
+  struct Case {
+    bool oblate, above;
+    double x, t;
+    int M;
+  };
+  const Case cases[] = {{true, true, 0.8, 0.5, 4}, {true, false, 0.8, 0.3, 3},
+                        {false, true, 1.4, 0.0, 5}, {false, false, 1.2, 0.7, 2},
+                        {true, true, 1.1, 1.0, 1}};
+  for (const Case& c : cases) {
+    mpt::ScopedTempCwd cwd;
+    SCOPED_TRACE(testing::Message() << (c.oblate ? "oblate" : "prolate")
+                                    << (c.above ? " above" : " below") << " t=" << c.t);
+    const int M = c.M;
+    param_type p = mpt::make_param(M, c.x, c.t, c.above, 1);
+    p.eps_ambient = 1.3;
+    p.eps_island(1) = 1.3;
+    p.eps_substrate(1) = cplx(4.0, 1.5);
+    System s(M);
+    degree1_exact_tables(s, M, c.oblate, c.x, c.t, false);
+    Set_Multipole_System(s.A, s.b, 1, p, s.int_X, s.int_Z, s.norm_ll);
+    for (int m = 0; m <= 1; ++m) {
+      linsolver(&s.A(1, 1, m), &s.b(1, m), 2 * M, p.solver_tol);
+      double interior = 0.0;
+      for (int l = 1; l <= M; ++l) interior = std::max(interior, std::abs(s.b(M + l, m)));
+      EXPECT_GT(interior, 0.1) << "m=" << m;
+      for (int l = 1; l <= M; ++l) EXPECT_LT(std::abs(s.b(l, m)), 1e-13) << "A_" << l << " m=" << m;
     }
   }
 }

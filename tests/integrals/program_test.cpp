@@ -1,0 +1,57 @@
+// The truncation integrals inside a run of the program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "integrals_support.h"
+
+namespace {
+
+using e2e::read_lines;
+
+// An island run whose multipole order makes a few adaptive integrations fail:
+// each failure is logged, and the next program run starts the log afresh.
+TEST(ProgramIntegrals, QuadratureLogOfARun) {
+  e2e::TempDir dir;
+  e2e::write_params(dir.path(), {{24, "3"}, {25, "8"}});
+  const auto first = e2e::run(dir.path(), "n\n");
+  EXPECT_EQ(first.status, 0) << first.err;
+  const auto setup = first.out.find(" Setting up all the integrals ! Wait...");
+  const auto warning = first.out.find(" ***MESSAGE FROM ROUTINE DQAG IN LIBRARY SLATEC.");
+  ASSERT_NE(setup, std::string::npos);
+  ASSERT_NE(warning, std::string::npos);
+  EXPECT_LT(setup, warning);
+  const auto log = read_lines(dir / "error_int.dat");
+  ASSERT_GT(log.size(), 0u);
+  for (const auto& line : log) {
+    EXPECT_EQ(line.size(), 57u) << line;
+    const int code = std::stoi(line.substr(0, 2));
+    EXPECT_TRUE(code == 1 || code == 2 || code == 3) << line;
+  }
+
+  const auto second = e2e::run(dir.path(), "n\n");
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(read_lines(dir / "error_int.dat"), log);
+
+  // A run without failures leaves the log of the last one as it was; so
+  // does the fixed rule, which never logs.
+  for (const char* method : {"quadpack", "gauleg"}) {
+    e2e::write_params(dir.path(), {{24, "3"}, {25, "4"}, {29, method}});
+    const auto quiet = e2e::run(dir.path(), "n\n");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out.find("SLATEC"), std::string::npos) << method;
+    EXPECT_EQ(read_lines(dir / "error_int.dat"), log) << method;
+  }
+}
+
+TEST(ProgramIntegrals, UnknownIntegrationMethodStopsBeforeTheEnergyLoop) {
+  e2e::TempDir dir;
+  e2e::write_params(dir.path(), {{24, "3"}, {29, "Gauleg"}});
+  const auto r = e2e::run(dir.path(), "n\n");
+  EXPECT_EQ(r.status, 0);
+  const auto setup = r.out.find(" Setting up all the integrals ! Wait...\n");
+  ASSERT_NE(setup, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(setup + 40), " Error in the integration method !\n");
+}
+
+}  // namespace

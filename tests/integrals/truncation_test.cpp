@@ -1,0 +1,227 @@
+// Truncation integrals int_X and surface values int_Z, by both routes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "../../model/src/spheroidal.h"
+#include "integrals_support.h"
+
+namespace {
+
+using itest::in_child;
+using itest::island;
+
+struct tables {
+  rt::FArray<int_X_type, 3> X;
+  rt::FArray<int_Z_type, 2> Z;
+  explicit tables(int M) : X({{{0, M}, {0, M}, {0, 1}}}), Z({{{0, M}, {0, 1}}}) {}
+};
+
+tables compute(const param_type& p) {
+  tables t(p.Mpole_order);
+  Get_Int_XZ(t.X, t.Z, p);
+  return t;
+}
+
+const double* words(const int_X_type& x) { return &x.pp; }
+const char* const word_names[] = {"pp", "q_img", "dq_img", "p_img", "dp_img"};
+
+struct geometry {
+  const char* name;
+  double r_par, r_perp, t;
+};
+
+const geometry geometries[] = {
+    {"oblate t=0.99", 8.8, 7.0, 0.99}, {"oblate t=0.5", 8.8, 7.0, 0.5},  {"oblate t=0", 8.8, 7.0, 0.0},
+    {"oblate t=-0.5", 8.8, 7.0, -0.5}, {"prolate t=0.99", 7.0, 8.8, 0.99}, {"prolate t=0.5", 7.0, 8.8, 0.5},
+    {"prolate t=0", 7.0, 8.8, 0.0},    {"prolate t=-0.5", 7.0, 8.8, -0.5}, {"flat oblate t=0.3", 10.0, 3.0, 0.3},
+};
+
+// Runs `check` in a child process (the adaptive route may log to
+// "error_int.dat"); the child reports mismatches on standard output.
+void expect_clean(const std::function<std::string()>& check) {
+  e2e::TempDir dir;
+  const auto r = in_child(dir.path(), [&] {
+    const std::string msg = check();
+    rt::list_write({msg});
+    return msg.empty() ? 0 : 1;
+  });
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+// The Gauss-Legendre rule of 250 nodes and the adaptive rule give the same
+// tables to about 1e-8 relative.
+TEST(TruncationIntegrals, BothRoutesAgree) {
+  for (const auto& g : geometries) {
+    for (int M : {1, 5}) {
+      expect_clean([&] {
+        std::ostringstream bad;
+        const tables a = compute(island(g.r_par, g.r_perp, g.t, M, "quadpack"));
+        const tables b = compute(island(g.r_par, g.r_perp, g.t, M, "gauleg"));
+        double scale = 0;
+        for (std::size_t k = 0; k < a.X.size(); ++k)
+          for (int w = 0; w < 5; ++w) scale = std::max(scale, std::fabs(words(a.X.data()[k])[w]));
+        for (int l = 0; l <= M; ++l)
+          for (int lp = 0; lp <= M; ++lp)
+            for (int m = 0; m <= 1; ++m)
+              for (int w = 0; w < 5; ++w) {
+                const double x = words(a.X(l, lp, m))[w], y = words(b.X(l, lp, m))[w];
+                if (!(std::fabs(x - y) <= 1e-8 * std::max(std::fabs(x), std::fabs(y)) + 1e-12 * scale))
+                  bad << g.name << " M=" << M << " " << word_names[w] << "(" << l << "," << lp << "," << m
+                      << "): " << x << " vs " << y << "\n";
+              }
+        for (std::size_t k = 0; k < a.Z.size(); ++k)
+          if (std::memcmp(&a.Z.data()[k], &b.Z.data()[k], sizeof(int_Z_type)) != 0) bad << "int_Z differs\n";
+        return bad.str();
+      });
+    }
+  }
+}
+
+// With the whole spheroid (t = 1) the overlaps are the Legendre
+// orthogonality relations.
+TEST(TruncationIntegrals, OverlapsOfTheWholeSpheroidAreOrthogonal) {
+  for (const char* method : {"gauleg", "quadpack"}) {
+    for (const auto& g : {geometries[0], geometries[4]}) {
+      expect_clean([&] {
+        std::ostringstream bad;
+        const int M = 6;
+        const tables a = compute(island(g.r_par, g.r_perp, 1.0, M, method));
+        for (int l = 0; l <= M; ++l)
+          for (int lp = 0; lp <= M; ++lp) {
+            const double expect[2] = {l == lp ? 2.0 / (2 * l + 1) : 0.0,
+                                      l == lp ? 2.0 * l * (l + 1) / (2 * l + 1) : 0.0};
+            for (int m = 0; m <= 1; ++m)
+              if (std::fabs(a.X(l, lp, m).pp - expect[m]) > 1e-10 * std::max(1.0, expect[m]))
+                bad << method << " pp(" << l << "," << lp << "," << m << ") = " << a.X(l, lp, m).pp << "\n";
+          }
+        return bad.str();
+      });
+    }
+  }
+}
+
+// With the plane through the centre (t = 0) the image centre is the island
+// centre: the image integrals are the surface values times the overlaps.
+TEST(TruncationIntegrals, PlaneThroughTheCentreFactorises) {
+  for (const char* method : {"gauleg", "quadpack"}) {
+    for (const auto& g : {geometries[2], geometries[6]}) {
+      expect_clean([&] {
+        std::ostringstream bad;
+        const int M = 4;
+        const tables a = compute(island(g.r_par, g.r_perp, 0.0, M, method));
+        for (int l = 0; l <= M; ++l)
+          for (int lp = 0; lp <= M; ++lp)
+            for (int m = 0; m <= 1; ++m) {
+              const int_X_type& x = a.X(l, lp, m);
+              const int_Z_type& z = a.Z(lp, m);
+              const double got[4] = {x.q_img, x.dq_img, x.p_img, x.dp_img};
+              const double want[4] = {z.q * x.pp, z.dq * x.pp, z.p * x.pp, z.dp * x.pp};
+              for (int k = 0; k < 4; ++k)
+                if (std::fabs(got[k] - want[k]) > 1e-9 * std::max(1.0, std::fabs(want[k])))
+                  bad << method << " " << g.name << " " << word_names[k + 1] << "(" << l << "," << lp << "," << m
+                      << ") = " << got[k] << " expected " << want[k] << "\n";
+            }
+        // Half-range overlaps of P_0 and P_1 with themselves.
+        if (std::fabs(a.X(0, 0, 0).pp - 1.0) > 1e-12 || std::fabs(a.X(1, 1, 0).pp - 1.0 / 3) > 1e-12 ||
+            std::fabs(a.X(0, 1, 0).pp + 0.5) > 1e-12)
+          bad << "half-range overlaps\n";
+        return bad.str();
+      });
+    }
+  }
+}
+
+TEST(TruncationIntegrals, OrderOneWordsOfDegreeZeroVanishAndOverlapsAreSymmetric) {
+  for (const char* method : {"gauleg", "quadpack"}) {
+    for (const auto& g : {geometries[0], geometries[5]}) {
+      expect_clean([&] {
+        std::ostringstream bad;
+        const int M = 4;
+        const tables a = compute(island(g.r_par, g.r_perp, g.t, M, method));
+        for (int k = 0; k <= M; ++k)
+          for (int w = 0; w < 5; ++w)
+            if (words(a.X(0, k, 1))[w] != 0.0 || words(a.X(k, 0, 1))[w] != 0.0) bad << "m=1 degree 0 word\n";
+        const int_Z_type& z = a.Z(0, 1);
+        if (z.p != 0 || z.dp != 0 || z.q != 0 || z.dq != 0) bad << "int_Z(0,1)\n";
+        for (int l = 0; l <= M; ++l)
+          for (int lp = 0; lp <= M; ++lp)
+            for (int m = 0; m <= 1; ++m)
+              if (std::fabs(a.X(l, lp, m).pp - a.X(lp, l, m).pp) > 1e-13) bad << "pp not symmetric\n";
+        return bad.str();
+      });
+    }
+  }
+}
+
+TEST(TruncationIntegrals, SurfaceValuesAreTheSpheroidalFunctionsAtXi0) {
+  for (const auto& g : {geometries[0], geometries[4]}) {
+    param_type p = island(g.r_par, g.r_perp, g.t, 7, "gauleg");
+    p.island_type = "   " + p.island_type.trimmed();  // leading blanks are ignored
+    const tables a = compute(p);
+    const bool oblate = g.r_perp < g.r_par;
+    for (int lp = 0; lp <= 7; ++lp)
+      for (int m = 0; m <= 1; ++m) {
+        const int_Z_type& z = a.Z(lp, m);
+        const double x = p.xi0;
+        EXPECT_EQ(z.p, oblate ? Pn_point_oblate(x, lp, m) : Pn_point_prolate(x, lp, m));
+        EXPECT_EQ(z.dp, oblate ? dPn_point_oblate(x, lp, m) : dPn_point_prolate(x, lp, m));
+        EXPECT_EQ(z.q, oblate ? Qn_point_oblate(x, lp, m) : Qn_point_prolate(x, lp, m));
+        EXPECT_EQ(z.dq, oblate ? dQn_point_oblate(x, lp, m) : dQn_point_prolate(x, lp, m));
+      }
+  }
+}
+
+// The adaptive route reuses integrand values between integrals; its tables
+// are bit for bit those of integrands evaluated afresh at every point, also
+// where integrations fail and are logged.
+TEST(TruncationIntegrals, ReusedNodeValuesGiveTheSameTables) {
+  for (const auto& g : {geometries[0], geometries[5]}) {
+    e2e::TempDir dir;
+    const auto r = in_child(dir.path(), [&] {
+      const int M = 8;
+      const param_type p = island(g.r_par, g.r_perp, g.t, M, "quadpack");
+      tables a(M), b(M);
+      Get_Int_XZ(a.X, a.Z, p);
+      if (g.r_perp < g.r_par) Int_XZ_quadpack_direct_oblate(b.X, p);
+      else Int_XZ_quadpack_direct_prolate(b.X, p);
+      return std::memcmp(a.X.data(), b.X.data(), a.X.size() * sizeof(int_X_type)) == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(r.status, 0) << g.name;
+    if (g.t == 0.99) {  // this geometry fails a few image integrals at M = 8
+      const auto lines = e2e::read_lines(dir / "error_int.dat");
+      EXPECT_GT(lines.size(), 0u);
+      EXPECT_EQ(lines.size() % 2, 0u);  // the same failures by both evaluations
+    }
+  }
+}
+
+TEST(TruncationIntegrals, UnknownMethodOrShapeStopsTheRun) {
+  struct bad_case {
+    const char* integration;
+    const char* island_type;
+    const char* message;
+  };
+  const bad_case cases[] = {
+      {"Gauleg", "oblate", " Error in the integration method !\n"},
+      {" quadpack", "oblate", " Error in the integration method !\n"},
+      {"quadpack", "sphere", " Error in Get_Int_XZ for param%island_type\n"},
+  };
+  for (const auto& c : cases) {
+    e2e::TempDir dir;
+    const auto r = in_child(dir.path(), [&] {
+      param_type p = island(8.8, 7.0, 0.99, 3);
+      p.integration = c.integration;
+      p.island_type = c.island_type;
+      compute(p);
+      return 3;  // not reached: the run stops
+    });
+    EXPECT_EQ(r.status, 0) << c.integration;
+    EXPECT_EQ(r.out, c.message);
+  }
+}
+
+}  // namespace
