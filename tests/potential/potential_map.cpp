@@ -77,6 +77,7 @@ TEST(PotentialMap, RowsOrientationAndOutlineOfBothShapesAndAllPlanes) {
   };
   const Case cases[] = {
       {8.8, 7.0, 'x', 0.5, true, 1500},  {8.8, 7.0, 'y', 1.6, false, 500},
+      {8.8, 7.0, 'x', 0.0, false, 1500}, {4.0, 8.0, 'y', -0.0, true, 1500},
       {8.8, 7.0, 'z', 0.2, true, 500},   {8.8, 7.0, 'z', 0.61, false, 0},
       {4.0, 8.0, 'x', 0.3, false, 1500}, {4.0, 8.0, 'y', 0.8, true, 500},
       {4.0, 8.0, 'z', -0.9, true, 500},  {4.0, 8.0, 'z', 1.2, false, 0},
