@@ -12,16 +12,6 @@
 #include "optics/optics.h"
 #include "rt/runtime.h"
 
-// The plotting library keeps font and drawing caches (fontconfig, cairo, X)
-// until the process ends; the leak checker of sanitizer builds is told so,
-// and keeps quiet about the suppressions it applied.
-extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libcairo.so\nleak:libgiza.so\nleak:libX11.so\n";
-}
-extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
-
 namespace {
 // Window limits of the current plot.
 float xmin = 0, xmax = 0, ymin = 0, ymax = 0;

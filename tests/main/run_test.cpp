@@ -47,7 +47,7 @@ std::string integer12(long v) {
 // display and a Return at the end of the plot.
 const char* display() { return std::getenv("DISPLAY"); }
 // The font library behind the plot keeps memory to the end of the process.
-const char* const leak_options = "suppressions=" VARDOLIN_SOURCE_DIR "/tests/main/lsan.supp";
+const char* const leak_options = "suppressions=" VARDOLIN_SOURCE_DIR "/tests/lsan.supp";
 // A full run with the quick dipole model, to the question.
 const std::map<int, std::string> full_run = {{1, "tables"}, {6, "Yamaguchi"}, {24, "3"}, {25, "1"}};
 
