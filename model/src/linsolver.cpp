@@ -28,7 +28,7 @@ void linsolver(cplx* a, cplx* b, int n, double tol) {
   std::vector<cplx> WORK(2 * nn + 1);
   std::vector<double> RWORK(2 * nn + 1);
   double RCOND = 0.0, FERR = 0.0, BERR = 0.0;
-  const int lda = n > 0 ? n : 1;
+  const lapack_int lda = n > 0 ? n : 1;
 
   // 1-norm of A: the largest column sum of moduli.
   double anorm = 0.0;
@@ -39,23 +39,23 @@ void linsolver(cplx* a, cplx* b, int n, double tol) {
   }
 
   // The four LAPACK steps, each called whatever the earlier ones returned.
-  // The work-array interface is used so that no input is screened for nan.
-  int code[4];
-  code[0] = LAPACKE_zgetrf_work(LAPACK_COL_MAJOR, n, n, reinterpret_cast<lcplx*>(AF.data()), lda,
-                                IPIV.data());
-  code[1] = LAPACKE_zgetrs_work(LAPACK_COL_MAJOR, 'N', n, 1,
-                                reinterpret_cast<const lcplx*>(AF.data()), lda, IPIV.data(),
-                                reinterpret_cast<lcplx*>(X.data()), lda);
-  code[2] = LAPACKE_zgecon_work(LAPACK_COL_MAJOR, '1', n, reinterpret_cast<const lcplx*>(AF.data()),
-                                lda, anorm, &RCOND, reinterpret_cast<lcplx*>(WORK.data()),
-                                RWORK.data());
-  code[3] = LAPACKE_zgerfs_work(LAPACK_COL_MAJOR, 'N', n, 1, reinterpret_cast<const lcplx*>(a), lda,
-                                reinterpret_cast<const lcplx*>(AF.data()), lda, IPIV.data(),
-                                reinterpret_cast<const lcplx*>(b), lda,
-                                reinterpret_cast<lcplx*>(X.data()), lda, &FERR, &BERR,
-                                reinterpret_cast<lcplx*>(WORK.data()), RWORK.data());
+  // The Fortran routines are called directly, so that each status code is
+  // the routine's own INFO (the C interface shifts negative codes by one)
+  // and no input is screened for nan.
+  const char trans = 'N', one = '1';
+  const lapack_int nl = n, nrhs = 1;
+  lapack_int code[4] = {0, 0, 0, 0};
+  LAPACK_zgetrf(&nl, &nl, reinterpret_cast<lcplx*>(AF.data()), &lda, IPIV.data(), &code[0]);
+  LAPACK_zgetrs(&trans, &nl, &nrhs, reinterpret_cast<const lcplx*>(AF.data()), &lda, IPIV.data(),
+                reinterpret_cast<lcplx*>(X.data()), &lda, &code[1]);
+  LAPACK_zgecon(&one, &nl, reinterpret_cast<const lcplx*>(AF.data()), &lda, &anorm, &RCOND,
+                reinterpret_cast<lcplx*>(WORK.data()), RWORK.data(), &code[2]);
+  LAPACK_zgerfs(&trans, &nl, &nrhs, reinterpret_cast<const lcplx*>(a), &lda,
+                reinterpret_cast<const lcplx*>(AF.data()), &lda, IPIV.data(),
+                reinterpret_cast<const lcplx*>(b), &lda, reinterpret_cast<lcplx*>(X.data()), &lda,
+                &FERR, &BERR, reinterpret_cast<lcplx*>(WORK.data()), RWORK.data(), &code[3]);
   for (int k = 0; k < 4; ++k)
-    if (code[k] != 0) rt::list_write({kStatusText[k], code[k]});
+    if (code[k] != 0) rt::list_write({kStatusText[k], static_cast<int>(code[k])});
 
   // Relative residual |A X - b| / |b| (Euclidean norms).
   double num = 0.0, den = 0.0;

@@ -4,6 +4,7 @@
 // non-finite systems. Every case runs in a child process so that the log and
 // the precision start as in a new program.
 #include <gtest/gtest.h>
+#include <lapack.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -199,6 +200,55 @@ TEST(Linsolver, FallbackSolvesIllConditionedSystemsWithRisingPrecision) {
   EXPECT_EQ(c2, c1);  // starts at the precision left by the previous fallback
   EXPECT_GT(c3, c1);  // and raises the counter from there
   EXPECT_EQ(c3 % 5, 0);
+}
+
+// The status lines carry each routine's own INFO, negative ones included:
+// a matrix with an infinite or not-a-number element (newer LAPACK releases
+// reject such a norm in the condition estimate with INFO = -5). The
+// reference codes come from the four routines called directly.
+TEST(Linsolver, StatusLinesCarryTheRoutinesOwnCodes) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const char* texts[4] = {"Error code in LU decomposition : ",
+                          "Error code in LU backsubstitution : ",
+                          "Error code in condition number evaluation : ",
+                          "Error code in iterative improvment of solution : "};
+  for (double bad : {inf, nan}) {
+    SCOPED_TRACE(bad);
+    const Matrix a = {1, 0, bad, 2};
+    const std::vector<cplx> b0 = {1, 1};
+    // Reference: the routines called as the solver calls them.
+    Matrix af = a;
+    std::vector<cplx> x = b0, work(4);
+    std::vector<double> rwork(4);
+    lapack_int n = 2, nrhs = 1, ipiv[2], info[4];
+    double anorm = std::max(std::abs(a[0]) + std::abs(a[1]), std::abs(a[2]) + std::abs(a[3]));
+    if (std::isnan(bad)) anorm = nan;
+    double rcond = 0, ferr = 0, berr = 0;
+    auto lc = [](cplx* p) { return reinterpret_cast<lapack_complex_double*>(p); };
+    Matrix a_in = a;
+    std::vector<cplx> b_in = b0;
+    LAPACK_zgetrf(&n, &n, lc(af.data()), &n, ipiv, &info[0]);
+    LAPACK_zgetrs("N", &n, &nrhs, lc(af.data()), &n, ipiv, lc(x.data()), &n, &info[1]);
+    LAPACK_zgecon("1", &n, lc(af.data()), &n, &anorm, &rcond, lc(work.data()), rwork.data(),
+                  &info[2]);
+    LAPACK_zgerfs("N", &n, &nrhs, lc(a_in.data()), &n, lc(af.data()), &n, ipiv, lc(b_in.data()), &n,
+                  lc(x.data()), &n, &ferr, &berr, lc(work.data()), rwork.data(), &info[3]);
+    std::string expected;
+    for (int k = 0; k < 4; ++k)
+      if (info[k] != 0) expected += ftext(std::string(texts[k]) + " " + free_integer(info[k])) + "\n";
+    expected += ftext("ZMlinsolver under progress !!") + "\n";
+
+    mpt::ScopedTempCwd dir;
+    auto r = mpt::in_child(dir.path(), [&] {
+      Matrix A = a;
+      std::vector<cplx> b = b0;
+      linsolver(A.data(), b.data(), 2, 1e-5);
+    });
+    const std::size_t warn = r.out.find(" WARNING (ZMlinsolver)");
+    ASSERT_NE(warn, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(0, warn), expected);
+  }
 }
 
 // Infinite or not-a-number values: no loop; a not-a-number solution, the
