@@ -122,6 +122,23 @@ TEST(CompareWithExperiment, InterpolatesBetweenTheBracketingRecords) {
   EXPECT_EQ(r.out, block(max_line, min_line, "  0.2500"));
 }
 
+TEST(CompareWithExperiment, BracketIsChosenInSinglePrecision) {
+  // The measured energy 3.0 is exact in single precision; a grid energy
+  // 5e-8 below it rounds to it, so the bracket starts there and the steep
+  // rise after it (slope 2e6 per eV) is extrapolated back by 5e-8 eV:
+  // -0.1. A double-precision search would take the flat interval before it
+  // and give 0.
+  e2e::TempDir dir;
+  auto t = linear_table();
+  for (auto& rec : t) rec.v = 0.0;
+  t[401].v = 1.0e4;
+  write_measured(dir, "experi.dat", t);
+  const std::string max_line = " Max  at :   E =   3.0050   value = 10000.0000";
+  const std::string min_line = " Min  at :   E =   1.0000   value =     0.0000";
+  const auto r = compare(dir, {3.0 - 5e-8}, [](double) { return 0.0; });
+  EXPECT_EQ(r.out, block(max_line, min_line, "  0.1000"));
+}
+
 TEST(CompareWithExperiment, FallingTableWorksLikeARisingOne) {
   e2e::TempDir dir;
   auto t = linear_table();

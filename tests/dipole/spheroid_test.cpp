@@ -55,6 +55,51 @@ TEST(SpheroidShapeFactors, ApproachTheSphereWithGrowingXi0) {
   }
 }
 
+// Depolarisation factor of the multipole of order 2 and azimuthal order m
+// from the interior (Pm) and exterior (Qm) spheroidal solutions of Laplace's
+// equation: continuity of the potential and of the normal displacement on
+// the surface xi0 gives ea + F (ei - ea) in the denominator with
+// F = P'Q / (P'Q - PQ').
+template <class Fp, class Fq>
+double legendre_ratio(Fp Pm, Fq Qm, double x) {
+  const double d = 1e-5 * x;
+  const double dP = (Pm(x + d) - Pm(x - d)) / (2.0 * d);
+  const double dQ = (Qm(x + d) - Qm(x - d)) / (2.0 * d);
+  return dP * Qm(x) / (dP * Qm(x) - Pm(x) * dQ);
+}
+
+TEST(SpheroidShapeFactors, QuadrupoleFactorsAreTheLegendreRatiosOfOrderTwo) {
+  // Prolate: Legendre functions of the first and second kind, Q0 = arccoth x;
+  // oblate: the same at the imaginary argument i x, Q0 = arccot x. The
+  // factor F1 belongs to m = 0 (perpendicular), F2 to m = 1 (parallel).
+  for (double x : {1.05, 1.2, 2.0, 5.0}) {
+    SCOPED_TRACE(testing::Message() << "prolate xi0 " << x);
+    auto Q0 = [](double t) { return 0.5 * std::log((t + 1.0) / (t - 1.0)); };
+    auto P20 = [](double t) { return (3.0 * t * t - 1.0) / 2.0; };
+    auto Q20 = [&](double t) { return (3.0 * t * t - 1.0) / 2.0 * Q0(t) - 1.5 * t; };
+    auto P21 = [](double t) { return 3.0 * t * std::sqrt(t * t - 1.0); };
+    auto Q21 = [&](double t) {
+      return std::sqrt(t * t - 1.0) * (3.0 * t * Q0(t) - (3.0 * t * t - 2.0) / (t * t - 1.0));
+    };
+    const auto f = spheroid_shape_factors(false, x, 1.0);
+    EXPECT_NEAR(f.F1, legendre_ratio(P20, Q20, x), 1e-7);
+    EXPECT_NEAR(f.F2, legendre_ratio(P21, Q21, x), 1e-7);
+  }
+  for (double x : {0.1, 0.3, 1.0, 5.0}) {
+    SCOPED_TRACE(testing::Message() << "oblate xi0 " << x);
+    auto Q0 = [](double t) { return std::atan(1.0 / t); };
+    auto P20 = [](double t) { return (3.0 * t * t + 1.0) / 2.0; };
+    auto Q20 = [&](double t) { return (3.0 * t * t + 1.0) / 2.0 * Q0(t) - 1.5 * t; };
+    auto P21 = [](double t) { return 3.0 * t * std::sqrt(t * t + 1.0); };
+    auto Q21 = [&](double t) {
+      return std::sqrt(t * t + 1.0) * (3.0 * t * Q0(t) - (3.0 * t * t + 2.0) / (t * t + 1.0));
+    };
+    const auto f = spheroid_shape_factors(true, x, 1.0);
+    EXPECT_NEAR(f.F1, legendre_ratio(P20, Q20, x), 1e-7);
+    EXPECT_NEAR(f.F2, legendre_ratio(P21, Q21, x), 1e-7);
+  }
+}
+
 // Bare-model response for one order and one substrate.
 rt::FArray<cplx, 3> response(param_type& p, int order) {
   p.Mpole_order = order;
@@ -105,6 +150,29 @@ TEST(SpheroidYamaguchi, SubstrateEqualToAmbientRemovesTheImage) {
       // Order 2 falls back on order 0.
       for (int l = 1; l <= 2; ++l)
         for (int j = 1; j <= 2; ++j) expect_close(r2(l, j, i), r0(l, j, i), 1e-15);
+    }
+  }
+}
+
+TEST(SpheroidYamaguchi, ImageQuadrupoleEntersAtSecondOrderInTheImageCoupling) {
+  // The image quadrupole acts back on the dipole only through the image
+  // coupling twice: the dipole polarizabilities of order 2 differ from those
+  // of order 1 by a term in b^2, so halving the substrate contrast quarters
+  // the difference. A wrong factor in either denominator leaves a term in b.
+  const cplx ei(-8.0, 0.5);
+  for (const auto& s : {Shape{8.8, 7.0}, Shape{5.0, 7.0}}) {
+    SCOPED_TRACE(testing::Message() << "rpar " << s.rpar);
+    double diff[2][2];
+    for (int k = 0; k < 2; ++k) {
+      param_type p = fixture::island(s.rpar, s.rperp, 0.8, 1, ei, k == 0 ? 1.02 : 1.01);
+      const auto r1 = response(p, 1);
+      const auto r2 = response(p, 2);
+      diff[k][0] = std::abs(r2(1, 1, 1) - r1(1, 1, 1)) / std::abs(r1(1, 1, 1));
+      diff[k][1] = std::abs(r2(1, 2, 1) - r1(1, 2, 1)) / std::abs(r1(1, 2, 1));
+    }
+    for (int d = 0; d < 2; ++d) {
+      EXPECT_GT(diff[1][d], 0.0);
+      EXPECT_NEAR(diff[0][d] / diff[1][d], 4.0, 0.1);
     }
   }
 }
