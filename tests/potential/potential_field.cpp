@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "../../potential/src/potential_mod.h"
 #include "potential_fixture.h"
@@ -137,6 +138,70 @@ TEST(PotentialField, FreeSpheroidHasTheUniformInsideFieldAndAContinuousPotential
         }
         const cplx jump = field.value(in) - field.value(out);
         EXPECT_LT(std::abs(jump), 1e-7) << eta << " " << phi;
+      }
+    }
+  }
+}
+
+// On a substrate, the multipole system makes the potential continuous across
+// the whole spheroid surface (the part beyond the substrate plane in its
+// transmitted form) in the mean of every Legendre function P_l^m, l = 0..M,
+// m = 0, 1; the inside constant takes l = 0. The map's potential, evaluated
+// just inside and on the surface, must show a jump with all those
+// projections zero, whatever the dielectric constants.
+TEST(PotentialField, SupportedIslandJumpAcrossTheSurfaceHasNoProjectionUpToTheOrder) {
+  for (const Island& is : islands) {
+    SCOPED_TRACE(is.name);
+    e2e::TempDir dir;
+    const auto here = e2e::fs::current_path();
+    e2e::fs::current_path(dir.path());
+    const double t = 0.5;
+    const int M = 4;
+    param_type p = potfix::island(is.rpar, is.rperp, t, M, cplx(3.0, 0.2), cplx(-4.0, 0.5));
+    p.field_theta = 0.6;
+    const potfix::solution s = potfix::solved(p);
+    e2e::fs::current_path(here);
+    const Shape shape = shape_of(p);
+    const potential_field field(shape, s.Mpole_coef, s.int_X, s.int_Z, 1, p);
+    const double x0 = p.xi0, zs = field.z_interface();
+
+    // Gauss-Legendre nodes on [-1, t] and [t, 1]: the integrands have a kink
+    // at the substrate plane.
+    const int n = 200;
+    std::vector<double> eta(2 * n), w(2 * n);
+    gauleg(-1.0, t, eta.data(), w.data(), n);
+    gauleg(t, 1.0, eta.data() + n, w.data() + n, n);
+    // Orders 0 and 1 of the jump in the azimuth (field_phi 0: cos phi only),
+    // by the four-point rule, exact for 1, cos phi and sin phi.
+    std::vector<cplx> jump0(2 * n), jump1(2 * n);
+    double largest = 0;
+    for (int k = 0; k < 2 * n; ++k) {
+      for (double phi : {0.0, 0.5 * std::numbers::pi, std::numbers::pi, 1.5 * std::numbers::pi}) {
+        potential_detail::point_coord in, on;
+        in.xi = x0 * (1.0 - 1e-12);
+        on.xi = x0;  // on the surface counts as outside
+        for (auto* pc : {&in, &on}) {
+          pc->eta = eta[k];
+          pc->phi = phi;
+          if (shape == Shape::oblate)
+            image_coord_point_oblate(pc->xi, pc->eta, zs, pc->xi_img, pc->eta_img);
+          else
+            image_coord_point_prolate(pc->xi, pc->eta, zs, pc->xi_img, pc->eta_img);
+        }
+        const cplx V = field.value(on);
+        const cplx d = field.value(in) - V;
+        largest = std::max(largest, std::abs(V));
+        jump0[k] += d / 4.0;
+        jump1[k] += d * std::cos(phi) / 2.0;
+      }
+    }
+    EXPECT_GT(largest, 0.5);
+    for (int m = 0; m <= 1; ++m) {
+      for (int l = m; l <= M; ++l) {
+        cplx proj = 0;
+        for (int k = 0; k < 2 * n; ++k)
+          proj += w[k] * (m == 0 ? jump0[k] : jump1[k]) * (l == 0 ? 1.0 : LegendreP_R(eta[k], l, m));
+        EXPECT_LT(std::abs(proj), 1e-10) << "l " << l << " m " << m;
       }
     }
   }
