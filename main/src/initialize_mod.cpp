@@ -131,9 +131,10 @@ void derive_geometry(param_type& param) {
   // Largest radius of the island parallel to the substrate.
   const double r = t < 0.0 ? r_par * std::sqrt(1.0 - t * t) : r_par;
   param.radius_base = r;
+  const double r2 = r * r;
 
   if (param.interaction == "none") {
-    param.density = param.coverage / (pi * r * r);
+    param.density = param.coverage / (pi * r2);
     param.lattice_constant = 1.0 / std::sqrt(param.density);
   }
 
@@ -143,7 +144,7 @@ void derive_geometry(param_type& param) {
   } else if (param.network == "hexagonal") {
     param.density = 1.0 / (a * a * std::sqrt(3.0) * 0.5);
   } else if (param.network == "MFT" || param.network == "RPT") {
-    param.density = param.coverage / (pi * r * r);
+    param.density = param.coverage / (pi * r2);
     param.lattice_constant = 1.0 / std::sqrt(param.density);
   } else {
     fatal({"Error in the type of network : ", param.network, " not supported yet !"});
@@ -154,7 +155,7 @@ void derive_geometry(param_type& param) {
     rt::pause();
   }
 
-  param.coverage = pi * r * r * param.density;
+  param.coverage = pi * r2 * param.density;
 
   if (r_perp == r_par) {
     const rt::Text<41> dashes = std::string(41, '-');
@@ -178,7 +179,7 @@ void derive_geometry(param_type& param) {
   param.foci_distance = f;
 
   const double xi0 = param.xi0;
-  param.island_volume = (t + 2.0 / 3.0 - t * t * t / 3.0) * pi * f * f * f * xi0;
+  param.island_volume = (t + 2.0 / 3.0 - t * t * t / 3.0) * pi * (f * f * f) * xi0;
   if (param.island_type == "oblate")
     param.island_volume *= xi0 * xi0 + 1.0;
   else

@@ -106,6 +106,37 @@ TEST(Geometry, DensityAndCoverageByNetworkAndInteraction) {
   }
 }
 
+// The squared base radius and the cubed focal distance enter the density,
+// the coverage and the volume as whole factors: pi * R^2 and pi * f^3, each
+// power formed before it multiplies pi. Radii where the other grouping
+// changes the last bit of the result.
+TEST(Geometry, PowersEnterTheProductsWhole) {
+  struct Case {
+    double r_par, r_perp, t;
+  };
+  const Case cases[] = {{1.4, 2.0, 0.5}, {3.3, 4.5, 0.99}, {3.3, 1.0, 0.99}, {3.3, 7.0, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.r_par << " " << c.r_perp << " " << c.t);
+    param_type p = island(c.r_par, c.r_perp, c.t);
+    p.coverage = 0.3;
+    derive_geometry(p);
+    const double r2 = c.r_par * c.r_par;
+    const double a = 1.0 / std::sqrt(0.3 / (pi * r2));
+    const double density = 1.0 / (a * a);
+    EXPECT_EQ(p.density, density);
+    EXPECT_EQ(p.lattice_constant, a);
+    EXPECT_EQ(p.coverage, pi * r2 * density);
+    const bool oblate = c.r_perp < c.r_par;
+    const double xi0 = c.r_perp / std::sqrt(oblate ? c.r_par * c.r_par - c.r_perp * c.r_perp
+                                                   : c.r_perp * c.r_perp - c.r_par * c.r_par);
+    const double f = c.r_perp / xi0, f3 = f * f * f;
+    const double volume = (c.t + 2.0 / 3.0 - c.t * c.t * c.t / 3.0) * pi * f3 * xi0 *
+                          (oblate ? xi0 * xi0 + 1.0 : xi0 * xi0 - 1.0);
+    EXPECT_EQ(p.island_volume, volume);
+    EXPECT_EQ(p.mean_thickness, density * volume);
+  }
+}
+
 TEST(Geometry, HexagonalWithoutInteractionRewritesCoverage) {
   param_type p = island(8.8, 7.0, 0.99);
   p.network = "hexagonal";

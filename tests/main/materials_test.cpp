@@ -410,6 +410,9 @@ TEST(Corrections, UnknownModeMissingFileAndEndOfInput) {
   std::string name = d + "/Finite_Size/met.dat";
   name.resize(200, ' ');
   EXPECT_EQ(joined, "ERROR (dielectric_func_corrections) : File = " + name + " non existing");
+  // Byte for byte: the 200-character name does not fit after the first
+  // text, so it starts a line of its own, and " non existing" a third one.
+  EXPECT_EQ(r.out, " ERROR (dielectric_func_corrections) : File = \n " + name + "\n  non existing\n");
 }
 
 }  // namespace
