@@ -68,8 +68,10 @@ void get_epsilon(const rt::FArray<double, 1>& energy, rt::FArray<cplx, 1>& eps,
   rt::list_read_or_fail(file, {kind, x1, x2, n});
   if (kind != 1 && kind != 2)
     table_error({"ERROR (get_epsilon) : File = ", name, " : table kind is not 1 or 2 :", kind});
-  if (n < 2)
-    table_error({"ERROR (get_epsilon) : File = ", name, " : fewer than 2 data records :", n});
+  // A table of one record has no interval to interpolate in: it reads its
+  // record and ends with the range error at the first grid energy.
+  if (n < 1)
+    table_error({"ERROR (get_epsilon) : File = ", name, " : no data records :", n});
   const double step = (x2 - x1) / (static_cast<double>(n) - 1.0);
 
   // Abscissas x and (index, extinction) pairs in rising order of x for a

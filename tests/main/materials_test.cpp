@@ -166,6 +166,8 @@ TEST(GetEpsilon, FaultsThatStopTheRun) {
       {"up", {0.9, 1.5},
        " ERROR (get_epsilon) : Energy not in range :    0.9000000000000000     \n"},
       {"missing", {1.5}, " ERROR (get_epsilon) : File = " + d + "/missing.nk non existing\n"},
+      // One record: no interval, so the first energy is out of range.
+      {"one", {1.5}, " ERROR (get_epsilon) : Energy not in range :     1.500000000000000     \n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.material);
@@ -178,7 +180,7 @@ TEST(GetEpsilon, FaultsThatStopTheRun) {
     EXPECT_EQ(r.out, c.out);
   }
   // Tables that cannot be used: a message naming the file and the fault.
-  for (const char* m : {"kind3", "one", "none"}) {
+  for (const char* m : {"kind3", "none"}) {
     SCOPED_TRACE(m);
     const auto r = child::run(dir.path(), "", [&](std::vector<double>&) {
       const auto g = child::grid({1.5});
