@@ -199,6 +199,32 @@ TEST(TruncationIntegrals, ReusedNodeValuesGiveTheSameTables) {
   }
 }
 
+// Several simulations in one program: reused values never leak from one run
+// to the next, whether the multipole order, the shape or only the plane
+// height changes (the same nodes then carry other image values).
+TEST(TruncationIntegrals, RunsInOneProcessDoNotShareNodeValues) {
+  e2e::TempDir dir;
+  const auto r = in_child(dir.path(), [&] {
+    std::ostringstream bad;
+    const struct {
+      geometry g;
+      int M;
+    } runs[] = {{geometries[0], 6}, {geometries[5], 3}, {geometries[1], 6}, {geometries[3], 6}, {geometries[0], 6}};
+    for (const auto& run : runs) {
+      const param_type p = island(run.g.r_par, run.g.r_perp, run.g.t, run.M, "quadpack");
+      tables a(run.M), b(run.M);
+      Get_Int_XZ(a.X, a.Z, p);
+      if (run.g.r_perp < run.g.r_par) Int_XZ_quadpack_direct_oblate(b.X, p);
+      else Int_XZ_quadpack_direct_prolate(b.X, p);
+      if (std::memcmp(a.X.data(), b.X.data(), a.X.size() * sizeof(int_X_type)) != 0)
+        bad << run.g.name << " M=" << run.M << "\n";
+    }
+    rt::list_write({bad.str()});
+    return bad.str().empty() ? 0 : 1;
+  });
+  EXPECT_EQ(r.status, 0) << r.out;
+}
+
 TEST(TruncationIntegrals, UnknownMethodOrShapeStopsTheRun) {
   struct bad_case {
     const char* integration;
