@@ -111,6 +111,11 @@ void integrate(const char* routine, rule kind, const integrand_fn& f, double b, 
     r.ier = quadpack_code(status);
     r.neval = c.neval;
     r.last = static_cast<int>(work->size);
+    // The finite-interval rule stops at the first bisection that detects
+    // rounding errors; when that bisection also filled the last subinterval,
+    // QUADPACK reports the exhausted limit (its limit test follows the
+    // rounding test), GSL the rounding errors.
+    if (kind == rule::finite && r.ier == 2 && r.last == limit) r.ier = 1;
     gsl_integration_workspace_free(work);
     if (r.ier == 6) {
       r.result = 0;

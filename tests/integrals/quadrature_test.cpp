@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../../model/src/legendre.h"
+#include "../../model/src/spheroidal.h"
 #include "integrals_support.h"
 
 namespace {
@@ -115,6 +116,32 @@ TEST(QuadratureLog, FailureWarnsLogsAndReturnsTheEstimate) {
   EXPECT_EQ(lines[0].size(), 57u);
   EXPECT_EQ(lines[0] + "\n", e2e::read_file(dir / "expected"));
   EXPECT_NE(lines[0].find(" 2419   30"), std::string::npos);  // 41 (2 x 30 - 1) evaluations, 30 subintervals
+}
+
+// Rounding errors detected at the bisection that fills the last of the 30
+// subintervals: the subinterval limit is the reported cause (code 1), as in
+// QUADPACK, where the limit test follows the rounding test. This image
+// integral of the island model is such a case.
+TEST(QuadratureLog, LimitReachedTakesPrecedenceOverRoundingAtTheLastBisection) {
+  e2e::TempDir dir;
+  const auto r = in_child(dir.path(), [] {
+    const param_type p = itest::island(8.8, 7.0, 0.99, 20);
+    quad_args_type a;
+    a.quad_l = 4;
+    a.quad_lp = 7;
+    a.quad_m = 0;
+    a.quad_xi0 = p.xi0;
+    a.quad_height = plane_height_oblate(p);
+    double v;
+    integrate_dqag([&a](double eta) { return integrand_dPQi_oblate(eta, a); }, p.truncation, v, p);
+    return last_quad_report().last == 30 ? 0 : 1;
+  });
+  ASSERT_EQ(r.status, 0) << "the integration no longer uses all subintervals";
+  EXPECT_NE(r.out.find(" *  ERROR NUMBER = 1\n"), std::string::npos) << r.out;
+  const auto lines = e2e::read_lines(dir / "error_int.dat");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(0, 2), " 1");
+  EXPECT_EQ(lines[0].substr(47), " 2419   30");
 }
 
 // Records accumulate within a program run; the next program run that fails

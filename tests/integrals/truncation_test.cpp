@@ -1,4 +1,5 @@
 // Truncation integrals int_X and surface values int_Z, by both routes.
+#include <gsl/gsl_integration.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,6 +136,69 @@ TEST(TruncationIntegrals, PlaneThroughTheCentreFactorises) {
   }
 }
 
+// The regular image multipoles of low degree are polynomials in the
+// cylindrical coordinates about the image centre, which has the same distance
+// from the axis and lies 2h lower: Pn_1^0 P_1 = z', Pn_1^1 P_1^1 = rho,
+// Pn_2^1 P_2^1 = 3 z' rho and Pn_2^0 P_2 = z'^2 - rho^2/2 + sigma/3 (sigma = +1
+// oblate, -1 prolate), with z' = x eta - 2h and rho^2 = (x^2 + sigma)(1 - eta^2).
+// So p_img and dp_img (the x-derivative at fixed eta and h) of the degrees 1
+// and 2 are overlaps of known functions, integrated here by a fixed rule.
+TEST(TruncationIntegrals, RegularImageMultipolesOfLowDegreeAreKnownFunctions) {
+  gsl_integration_glfixed_table* rule = gsl_integration_glfixed_table_alloc(40);
+  auto integral = [rule](double t, const std::function<double(double)>& f) {
+    gsl_function F;
+    F.function = [](double e, void* c) { return (*static_cast<const std::function<double(double)>*>(c))(e); };
+    F.params = const_cast<std::function<double(double)>*>(&f);
+    return gsl_integration_glfixed(&F, -1.0, t, rule);
+  };
+  for (const char* method : {"gauleg", "quadpack"}) {
+    for (const auto& g : geometries) {
+      expect_clean([&] {
+        std::ostringstream bad;
+        const int M = 3;
+        const param_type p = island(g.r_par, g.r_perp, g.t, M, method);
+        const tables a = compute(p);
+        const double x = p.xi0, t = p.truncation, h = x * t;
+        const double sigma = g.r_perp < g.r_par ? 1.0 : -1.0, s = x * x + sigma;
+        auto Pl = [](int l, int m, double e) {  // P_l^m(e), l <= 3, m <= 1
+          const double r = std::sqrt(1 - e * e);
+          const double p0[4] = {1, e, 0.5 * (3 * e * e - 1), 0.5 * (5 * e * e * e - 3 * e)};
+          const double p1[4] = {0, r, 3 * e * r, 1.5 * (5 * e * e - 1) * r};
+          return m == 0 ? p0[l] : p1[l];
+        };
+        struct word {
+          int lp, m;
+          std::function<double(double)> f, df;
+        };
+        const word cases[] = {
+            {1, 0, [&](double e) { return x * e - 2 * h; }, [&](double e) { return e; }},
+            {1, 1, [&](double e) { return std::sqrt(s * (1 - e * e)); },
+             [&](double e) { return x * std::sqrt((1 - e * e) / s); }},
+            {2, 1, [&](double e) { return 3 * (x * e - 2 * h) * std::sqrt(s * (1 - e * e)); },
+             [&](double e) {
+               return 3 * e * std::sqrt(s * (1 - e * e)) + 3 * (x * e - 2 * h) * x * std::sqrt((1 - e * e) / s);
+             }},
+            {2, 0,
+             [&](double e) { return (x * e - 2 * h) * (x * e - 2 * h) - 0.5 * s * (1 - e * e) + sigma / 3; },
+             [&](double e) { return 2 * e * (x * e - 2 * h) - x * (1 - e * e); }},
+        };
+        for (const auto& c : cases)
+          for (int l = c.m; l <= M; ++l) {
+            const double want[2] = {integral(t, [&](double e) { return Pl(l, c.m, e) * c.f(e); }),
+                                    integral(t, [&](double e) { return Pl(l, c.m, e) * c.df(e); })};
+            const double got[2] = {a.X(l, c.lp, c.m).p_img, a.X(l, c.lp, c.m).dp_img};
+            for (int k = 0; k < 2; ++k)
+              if (!(std::fabs(got[k] - want[k]) <= 1e-9 * std::fabs(want[k]) + 1e-11))
+                bad << method << " " << g.name << " " << (k ? "dp_img(" : "p_img(") << l << "," << c.lp << ","
+                    << c.m << ") = " << got[k] << " expected " << want[k] << "\n";
+          }
+        return bad.str();
+      });
+    }
+  }
+  gsl_integration_glfixed_table_free(rule);
+}
+
 TEST(TruncationIntegrals, OrderOneWordsOfDegreeZeroVanishAndOverlapsAreSymmetric) {
   for (const char* method : {"gauleg", "quadpack"}) {
     for (const auto& g : {geometries[0], geometries[5]}) {
@@ -197,6 +261,32 @@ TEST(TruncationIntegrals, ReusedNodeValuesGiveTheSameTables) {
       EXPECT_EQ(lines.size() % 2, 0u);  // the same failures by both evaluations
     }
   }
+}
+
+// Several simulations in one program: reused values never leak from one run
+// to the next, whether the multipole order, the shape or only the plane
+// height changes (the same nodes then carry other image values).
+TEST(TruncationIntegrals, RunsInOneProcessDoNotShareNodeValues) {
+  e2e::TempDir dir;
+  const auto r = in_child(dir.path(), [&] {
+    std::ostringstream bad;
+    const struct {
+      geometry g;
+      int M;
+    } runs[] = {{geometries[0], 6}, {geometries[5], 3}, {geometries[1], 6}, {geometries[3], 6}, {geometries[0], 6}};
+    for (const auto& run : runs) {
+      const param_type p = island(run.g.r_par, run.g.r_perp, run.g.t, run.M, "quadpack");
+      tables a(run.M), b(run.M);
+      Get_Int_XZ(a.X, a.Z, p);
+      if (run.g.r_perp < run.g.r_par) Int_XZ_quadpack_direct_oblate(b.X, p);
+      else Int_XZ_quadpack_direct_prolate(b.X, p);
+      if (std::memcmp(a.X.data(), b.X.data(), a.X.size() * sizeof(int_X_type)) != 0)
+        bad << run.g.name << " M=" << run.M << "\n";
+    }
+    rt::list_write({bad.str()});
+    return bad.str().empty() ? 0 : 1;
+  });
+  EXPECT_EQ(r.status, 0) << r.out;
 }
 
 TEST(TruncationIntegrals, UnknownMethodOrShapeStopsTheRun) {
