@@ -162,7 +162,9 @@ class node_table {
       }
       if (records_[slot] == nullptr) {
         if (stored_ >= max_nodes_) return direct(eta, a, args);
-        records_[slot] = new_record();
+        double* fresh = new_record();
+        if (fresh == nullptr) return direct(eta, a, args);  // no memory left: evaluate directly
+        records_[slot] = fresh;
         fill(eta, records_[slot]);
         ++stored_;
       }
@@ -231,7 +233,7 @@ class node_table {
     if (used_ == per_block || chunks_.empty()) {
       const std::size_t bytes = (per_block * stride_ * sizeof(double) + block_bytes - 1) / block_bytes * block_bytes;
       void* p = std::aligned_alloc(block_bytes, bytes);
-      if (p == nullptr) throw std::bad_alloc();
+      if (p == nullptr) return nullptr;
       madvise(p, bytes, MADV_HUGEPAGE);
       chunks_.emplace_back(static_cast<double*>(p));
       used_ = 0;
