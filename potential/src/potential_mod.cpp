@@ -170,7 +170,10 @@ void potential_map(Shape shape, const rt::FArray<cplx, 2>& Mpole_coef,
       for (int n = 0; n < n_outline; ++n) write_both("(2f12.5)", {-W[n], -Z[n]});
     }
   } else if (-1.0 <= c && c <= t) {
-    Linear_Grid(w.data(), 0.0, 2.0 * std::numbers::pi / 499.0, n_outline);
+    // Angular step: the double nearest 2 pi / 499 (2.0 * pi / 499.0 in double
+    // arithmetic lands one unit in the last place below it).
+    constexpr double two_pi_499 = 0.012591553721802779;
+    Linear_Grid(w.data(), 0.0, two_pi_499, n_outline);
     const double q = c / (x0 * fa);
     const double rho = fa * std::sqrt(s0 * (1.0 - q * q));
     for (int n = 0; n < n_outline; ++n)
