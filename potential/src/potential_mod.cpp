@@ -3,7 +3,6 @@
 // and "potaimag.dat", the map display and the island outline in the cut.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "optics/optics.h"
