@@ -2,6 +2,9 @@
 // wedge and 21 contour lines, on a device the user picks at the plotting
 // library's prompt.
 #include <cpgplot.h>
+extern "C" {
+#include <giza.h>
+}
 
 #include <algorithm>
 #include <cstdio>
@@ -9,11 +12,31 @@
 
 #include "graphics_map.h"
 #include "optics/optics.h"
+#include "rt/runtime.h"
 
 namespace {
 // Extremes of the map being shown.
 float amax = 0.0f;
 float amin = 0.0f;
+
+// The plotting library's device prompt, asked here rather than by the
+// library: its own dialogue repeats the question for ever at end of input
+// and for an unknown device. The answer is read from standard input like
+// every other answer of the program; "?" lists the devices and asks again,
+// an empty answer takes the library's default device.
+std::string ask_device() {
+  for (;;) {
+    rt::out().flush();
+    std::fputs("Graphics device/type (? to see list, default /xw):", stdout);
+    std::string line;
+    if (!rt::in().next_line(line)) rt::io_failure(rt::ReadStatus::End, "READ", rt::in().name());
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "/xw";
+    line = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+    if (line != "?") return line;
+    giza_print_device_list();
+  }
+}
 }  // namespace
 
 void set_square_viewport() {
@@ -36,10 +59,14 @@ void set_palette(int palette, float contrast, float brightness) {
 void Contour(const float* map, int idim, int jdim, std::string_view title, int flag) {
   // The device is named by the user at the library's prompt; what this
   // program wrote so far must be on the screen before it.
-  rt::out().flush();
-  const int dev = cpgopen("?");
+  const std::string device = ask_device();
+  const int dev = cpgopen(device.c_str());
   std::fflush(stdout);
-  if (dev <= 0) rt::stop();
+  if (dev <= 0) {
+    // The map files are written whatever the display: go on without it.
+    rt::list_write({"WARNING (Contour) : cannot open the plotting device " + device + ", the map is not shown"});
+    return;
+  }
 
   int ci_lo = 0, ci_hi = 0;
   cpgqcir(&ci_lo, &ci_hi);

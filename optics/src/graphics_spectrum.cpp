@@ -33,7 +33,12 @@ void plot_spectrum(const float* x, const float* y1, const float* y2, int n, std:
                    std::string_view ylabel, std::string_view title) {
   // The library writes its own prompts on standard output: flush ours first.
   rt::out().flush();
-  if (!open_xwin()) rt::stop();
+  if (!open_xwin()) {
+    // Without a display (a batch run, say) the spectrum is simply not
+    // drawn: the results are already complete on disk.
+    rt::list_write({"WARNING (plot_spectrum) : cannot open the plotting device /xwin, the spectrum is not plotted"});
+    return;
+  }
 
   xmin = *std::min_element(x, x + n);
   xmax = *std::max_element(x, x + n);

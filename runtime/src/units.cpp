@@ -271,7 +271,7 @@ void stop(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);
-  leave(0);
+  leave(1);
 }
 
 void stop() {
@@ -280,7 +280,7 @@ void stop() {
     std::fputs("vardolin: program stopped\n", stderr);
     std::fflush(stderr);
   }
-  leave(0);
+  leave(1);
 }
 
 void finish(int status) { leave(status); }

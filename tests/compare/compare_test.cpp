@@ -1,8 +1,8 @@
 // Comparison with a measured spectrum: the file name in 25 characters, the
 // free-format records, the bracket search and the interpolation, the screen
 // block with the reliance factor, and the failures (missing file, energy out
-// of range, short file). The plot at the end has no display here, so each
-// comparison that gets that far ends the program with the plot's stop.
+// of range, short file). The plot at the end has no display here: each
+// comparison that gets that far warns that the plot is left out and returns.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,13 +71,17 @@ child::Result compare(const e2e::TempDir& dir, const std::vector<double>& energy
   });
 }
 
-// The screen block for measured extremes and a reliance factor, built from
-// the layout rules: " Max  at :   E = " f8.4 "   value = " f10.4.
+// The screen output of a completed comparison: the block of measured
+// extremes and reliance factor, built from the layout rules
+// (" Max  at :   E = " f8.4 "   value = " f10.4), then the warning of the
+// plot that has no display, and the return to the caller.
 std::string block(const std::string& max_line, const std::string& min_line,
                   const std::string& chi2) {
   const std::string hyphens = " " + std::string(54, '-') + "\n";
   return "\n" + hyphens + " ------------ Experimental parameters -----------------\n" + hyphens +
-         "\n" + max_line + "\n" + min_line + "\n\n  Reliance factor chi2 :" + chi2 + "\n\n";
+         "\n" + max_line + "\n" + min_line + "\n\n  Reliance factor chi2 :" + chi2 + "\n\n" +
+         " WARNING (plot_spectrum) : cannot open the plotting device /xwin, the spectrum is not plotted\n"
+         "returned\n";
 }
 
 const std::string kMax = " Max  at :   E =   6.1150   value =     0.7230";
@@ -166,13 +170,14 @@ TEST(CompareWithExperiment, GridEnergyBeyondTheTableStops) {
   for (const auto& grid : {std::vector<double>{2.0, 6.1151}, std::vector<double>{0.999, 2.0}}) {
     const auto r = compare(dir, grid, linear);
     EXPECT_EQ(r.out, " ERROR (write2file2screen) : Energy not in range \n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
   }
   // A falling table is out of range on the same side.
   auto t = linear_table();
   write_measured(dir, "experi.dat", std::vector<Record>(t.rbegin(), t.rend()));
   const auto r = compare(dir, {2.0, 6.1151}, linear);
   EXPECT_EQ(r.out, " ERROR (write2file2screen) : Energy not in range \n");
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST(CompareWithExperiment, MissingFileIsReportedWithTheWholeNameAndTheRunGoesOn) {

@@ -187,7 +187,7 @@ TEST(CoatingYamaguchi, ProgressLineForEachEnergyAndOrderTwoStopsAfterTheFirst) {
   EXPECT_EQ(bad.out,
             "   Energy (eV) :    1.500\n"
             "  Error in Coating_Yamaguchi for param%Mpole_order :            2\n");
-  EXPECT_EQ(bad.status, 0);
+  EXPECT_EQ(bad.status, 1);
 }
 
 }  // namespace

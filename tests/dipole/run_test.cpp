@@ -118,7 +118,7 @@ TEST(DipoleRun, DefaultMultipoleOrderStopsEitherModel) {
     params[23] = "T";  // the table is not begun either
     e2e::write_params(dir.path(), params);
     const auto r = e2e::run(dir.path(), "n\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("\n" + c.message + "\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Other simulation"), std::string::npos);
     EXPECT_FALSE(e2e::fs::exists(dir / "results.dat"));

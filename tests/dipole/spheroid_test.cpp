@@ -214,7 +214,7 @@ TEST(SpheroidYamaguchi, UnsupportedOrderStopsAtTheFirstEnergy) {
     std::snprintf(want, sizeof want, "  Error in Spheroid_Yamaguchi for param%%Mpole_order :  %12d\n",
                   order);
     EXPECT_EQ(r.out, want);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
   }
 }
 

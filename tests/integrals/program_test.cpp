@@ -77,7 +77,7 @@ TEST(ProgramIntegrals, UnknownIntegrationMethodStopsBeforeTheEnergyLoop) {
   e2e::TempDir dir;
   e2e::write_params(dir.path(), {{24, "3"}, {29, "Gauleg"}});
   const auto r = e2e::run(dir.path(), "n\n");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   const auto setup = r.out.find(" Setting up all the integrals ! Wait...\n");
   ASSERT_NE(setup, std::string::npos) << r.out;
   EXPECT_EQ(r.out.substr(setup + 40), " Error in the integration method !\n");

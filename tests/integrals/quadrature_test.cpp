@@ -201,7 +201,7 @@ TEST(QuadratureLog, InvalidSettingsEndTheProgram) {
       integrate_dqag([](double x) { return x; }, 1.0, v, p);
       return 3;  // not reached
     });
-    EXPECT_EQ(r.status, 0) << variant;
+    EXPECT_EQ(r.status, 1) << variant;
     EXPECT_NE(r.out.find(" *  ERROR NUMBER = 6\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("JOB ABORT DUE TO UNRECOVERED ERROR."), std::string::npos) << r.out;
     EXPECT_FALSE(e2e::fs::exists(dir / "error_int.dat"));

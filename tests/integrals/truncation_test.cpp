@@ -309,7 +309,7 @@ TEST(TruncationIntegrals, UnknownMethodOrShapeStopsTheRun) {
       compute(p);
       return 3;  // not reached: the run stops
     });
-    EXPECT_EQ(r.status, 0) << c.integration;
+    EXPECT_EQ(r.status, 1) << c.integration;
     EXPECT_EQ(r.out, c.message);
   }
 }

@@ -159,7 +159,7 @@ TEST(LatticeSum, SignsAtZeroOffsetForEveryArrangement) {
 }
 
 // An arrangement outside the four is a guard only (the parameter step stops on
-// it first): message on standard output, pause, stop with status 0.
+// it first): message on standard output, pause, stop with status 1.
 TEST(LatticeSumDeathTest, UnknownArrangementStops) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const param_type p = continuum_param("Square");
@@ -169,6 +169,6 @@ TEST(LatticeSumDeathTest, UnknownArrangementStops) {
         dup2(2, 1);  // the message to standard error, where the check sees it
         lattice_sum(0.0, 2, p);
       },
-      testing::ExitedWithCode(0),
+      testing::ExitedWithCode(1),
       "(^|\n) Error in the nature of network : Square          not supported yet !\n");
 }

@@ -1,6 +1,7 @@
-// Whatever the parameter file holds, the program ends with status 0 or 1 and
-// never by a signal or a sanitizer report: random bytes, random words,
-// truncated files and files with values replaced by awkward ones.
+// Whatever the parameter file holds, the program ends with a message and
+// status 1 (no run can succeed without its tables) and never by a signal or a
+// sanitizer report: random bytes, random words, truncated files and files
+// with values replaced by awkward ones.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -85,7 +86,7 @@ TEST(BadInput, RandomTruncatedAndBinaryParameterFiles) {
   std::mt19937 g(20261214);
   const std::vector<std::string> answers = {"n\n", "", "y\nn\n", "Y\n\x01\xff\n", "0.8\n/\nn\n"};
   e2e::TempDir dir;
-  int ended[2] = {0, 0};
+  int read_failures = 0, stops = 0;
   for (int run = 0; run < runs; ++run) {
     const int kind = run % 6 < 3 ? run % 6 : 3;  // half of the runs mutate the good file
     const std::string file = make_file(g, kind);
@@ -93,17 +94,17 @@ TEST(BadInput, RandomTruncatedAndBinaryParameterFiles) {
     const std::string input = answers[std::uniform_int_distribution<std::size_t>(0, answers.size() - 1)(g)];
     const auto r = e2e::run(dir.path(), input, {{"NO_STOP_MESSAGE", "1"}});
     SCOPED_TRACE(testing::Message() << "run " << run << ", kind " << kind << ", file:\n" << file);
-    ASSERT_TRUE(r.status == 0 || r.status == 1) << "status " << r.status << "\n" << r.out << r.err;
-    if (r.status == 0 || r.status == 1) ++ended[r.status];
+    ASSERT_EQ(r.status, 1) << r.out << r.err;
+    ++(r.err.find("vardolin: I/O failure") != std::string::npos ? read_failures : stops);
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
     // Every run starts with the banner; nothing is written before it.
     EXPECT_EQ(r.out.rfind(" ****", 0), 0u) << r.out;
   }
   // Both ways of ending occur: the sample reaches the checks of the values
-  // as well as the reader's failures.
-  EXPECT_GT(ended[0], runs / 10);
-  EXPECT_GT(ended[1], runs / 10);
+  // (a message and a stop) as well as the reader's failures (the diagnostic).
+  EXPECT_GT(stops, runs / 10);
+  EXPECT_GT(read_failures, runs / 10);
 }
 
 }  // namespace

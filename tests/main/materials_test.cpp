@@ -176,7 +176,7 @@ TEST(GetEpsilon, FaultsThatStopTheRun) {
       rt::FArray<cplx, 1> eps({{{1, static_cast<int>(c.energies.size())}}});
       get_epsilon(g, eps, c.material, d);
     });
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, c.out);
   }
   // Tables that cannot be used: a message naming the file and the fault.
@@ -187,7 +187,7 @@ TEST(GetEpsilon, FaultsThatStopTheRun) {
       rt::FArray<cplx, 1> eps({{{1, 1}}});
       get_epsilon(g, eps, m, d);
     });
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.rfind(" ERROR (get_epsilon) : File = " + d + "/" + m + ".nk", 0), 0u) << r.out;
     EXPECT_NE(r.out.find(std::string(m) == "kind3" ? "kind" : "records"), std::string::npos) << r.out;
   }
@@ -241,7 +241,7 @@ TEST(SetupMaterials, IslandTableFirstAndBlankDirectory) {
       p.dielectric_dir = c.dir;
       setup_materials(p);
     });
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, c.out);
   }
 }

@@ -141,7 +141,7 @@ TEST(RunLoop, ParameterAndGeometryFaults) {
     changes.emplace(1, "tables");
     e2e::write_params(dir.path(), changes);
     const auto r = e2e::run(dir.path(), "n\n");
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, banner + c.out);
   }
 }
@@ -149,12 +149,12 @@ TEST(RunLoop, ParameterAndGeometryFaults) {
 TEST(RunLoop, MissingOrShortParameterFile) {
   e2e::TempDir dir;
   auto r = e2e::run(dir.path(), "n\n");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, banner + " Error in Read_Param ! File Vardoline.inc non existing\n");
   EXPECT_NE(r.err, "");  // the stop notice
 
   r = e2e::run(dir.path(), "n\n", {{"NO_STOP_MESSAGE", "1"}});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
 
   // A file that ends before its 31st value: the input-failure diagnostic.
   auto lines = e2e::default_param_lines();
@@ -194,7 +194,7 @@ TEST(RunLoop, TextsOfTheParameterFile) {
     e2e::TempDir dir;
     e2e::write_params(dir.path(), c.changes);
     const auto r = e2e::run(dir.path(), "n\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, banner + " ERROR (get_epsilon) : File = " + c.file + " non existing\n");
   }
 }
@@ -298,7 +298,7 @@ TEST(RunLoop, FileReadAgainForEachRun) {
   e2e::write_params(dir.path(), edited);
   s.answer("y\n");
   ASSERT_TRUE(s.wait_for("non existing", 1)) << s.out();
-  EXPECT_EQ(s.finish(), 0);
+  EXPECT_EQ(s.finish(), 1);
   const std::string out = s.out();
   const std::string second = banner + " ERROR (get_epsilon) : File = tables/ag.nk non existing\n";
   ASSERT_GE(out.size(), second.size());

@@ -281,8 +281,8 @@ TEST(Linsolver, RowOfZerosStopsTheProgram) {
     std::vector<cplx> b = {1, 1};
     linsolver(a.data(), b.data(), 2, 1e-5);
     std::puts("not reached");
-  });
-  EXPECT_EQ(r.status, 0);
+  }, 1);
+  EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("singular matrix in ZMLUDCMP"), std::string::npos);
   EXPECT_EQ(r.out.find("not reached"), std::string::npos);
   // The double-precision record was written before the stop.

@@ -146,8 +146,10 @@ inline std::string slurp(const std::filesystem::path& p) {
 
 // Runs body in a child process whose working directory is dir and whose
 // standard output and error go to files; the child ends with every output
-// connection closed, as a program end does.
-inline ChildResult in_child(const std::filesystem::path& dir, const std::function<void()>& body) {
+// connection closed, as a program end does (status 0). Any other status than
+// `expected_status` (1 for a body that stops the program) is a test failure.
+inline ChildResult in_child(const std::filesystem::path& dir, const std::function<void()>& body,
+                            int expected_status = 0) {
   std::fflush(stdout);
   std::fflush(stderr);
   const std::filesystem::path out = dir / ".child_out", err = dir / ".child_err";
@@ -172,7 +174,8 @@ inline ChildResult in_child(const std::filesystem::path& dir, const std::functio
   r.err = slurp(err);
   std::filesystem::remove(out);
   std::filesystem::remove(err);
-  if (r.status != 0) ADD_FAILURE() << "child process ended with status " << r.status << "\n" << r.err;
+  if (r.status != expected_status)
+    ADD_FAILURE() << "child process ended with status " << r.status << "\n" << r.err;
   return r;
 }
 

@@ -196,7 +196,7 @@ TEST(MapDisplayCalls, TooFewColoursStopsBeforeTheExtremes) {
   std::vector<float> map(4 * 3, 1.5f);
   e2e::TempDir dir;
   const auto r = show(dir, map, 4, 3, "/null", true);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find(" Not enough colors available on this device\n"), std::string::npos)
       << r.out;
   EXPECT_EQ(r.out.find("Matrix"), std::string::npos);

@@ -276,18 +276,45 @@ TEST(PotentialMap, IslandBelowThePlaneIsRefusedAndNoFileTouched) {
   EXPECT_FALSE(e2e::fs::exists(dir / "potaimag.dat"));
 }
 
-// A device that cannot be opened stops the program: the files keep their
-// rows, without the outline that follows the display.
-TEST(PotentialMap, DisplayThatCannotOpenLeavesTheRowsWithoutOutline) {
+// A device that cannot be opened (no display, a mistyped name) costs the
+// plot only: a warning naming the device, and the files get their outline.
+// End of input at the device prompt ends the program like at any prompt.
+TEST(PotentialMap, DeviceThatCannotOpenLeavesCompleteFilesAndEndOfInputStops) {
   param_type p = potfix::island(8.8, 7.0, 0.7, 2, cplx(3.0, 0.1), cplx(-4.0, 0.3));
   const potfix::solution s = potfix::tables_only(p);
+  const std::string prompt = "Graphics device/type (? to see list, default /xw):";
+  for (const std::string device : {"/xw", "/nonsense", ""}) {
+    SCOPED_TRACE(device);
+    e2e::TempDir dir;
+    const Map m = make_map(dir, p, s, "x\n0.2\nT\n" + device + "\n");
+    EXPECT_EQ(m.run.status, 0) << m.run.err;
+    EXPECT_EQ(m.run.out.find("Matrix"), std::string::npos);
+    const std::string warning = prompt + " WARNING (Contour) : cannot open the plotting device " +
+                                (device.empty() ? "/xw" : device) + ", the map is not shown\n";
+    EXPECT_NE(m.run.out.find(warning), std::string::npos) << m.run.out;
+    ASSERT_EQ(m.re.size(), 2502u + 1500u);
+    EXPECT_EQ(m.im.size(), m.re.size());
+    EXPECT_EQ(m.re[2501], outline_header);
+  }
+  {
+    // "?" lists the devices and asks again.
+    e2e::TempDir dir;
+    const Map m = make_map(dir, p, s, "x\n0.2\nT\n ? \n/null\n");
+    EXPECT_EQ(m.run.status, 0) << m.run.err;
+    const auto first = m.run.out.find(prompt);
+    ASSERT_NE(first, std::string::npos) << m.run.out;
+    const auto second = m.run.out.find(prompt, first + 1);
+    ASSERT_NE(second, std::string::npos) << m.run.out;
+    EXPECT_NE(m.run.out.substr(first, second - first).find("/png"), std::string::npos) << m.run.out;
+    EXPECT_NE(m.run.out.find(" Matrix maximun :", second), std::string::npos) << m.run.out;
+    EXPECT_EQ(m.re.size(), 2502u + 1500u);
+  }
   e2e::TempDir dir;
-  const Map m = make_map(dir, p, s, "x\n0.2\nT\n/xw\n");
-  EXPECT_EQ(m.run.status, 0);
-  EXPECT_EQ(m.run.out.find("Matrix"), std::string::npos);
-  ASSERT_EQ(m.re.size(), 2501u);
-  EXPECT_EQ(m.im.size(), 2501u);
-  EXPECT_EQ(m.re[2500].size(), 75u);
+  const Map m = make_map(dir, p, s, "x\n0.2\nT\n");
+  EXPECT_EQ(m.run.status, 1);
+  EXPECT_EQ(m.run.out.substr(m.run.out.size() - prompt.size()), prompt);
+  EXPECT_NE(m.run.err.find("End of file"), std::string::npos) << m.run.err;
+  EXPECT_NE(m.run.err.find("standard input"), std::string::npos) << m.run.err;
 }
 
 // The answers persist from one map to the next: a slash keeps them.

@@ -108,7 +108,7 @@ TEST(Ending, PlainStopWritesTheNoticeAndFlushesEverything) {
     rt::fmt_write(rt::open_out(p), "(i2)", {1});
     rt::stop();
   });
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, " before stop\n");
   EXPECT_EQ(r.err, "vardolin: program stopped\n");
   EXPECT_EQ(slurp(p), " 1\n");
@@ -123,7 +123,7 @@ TEST(Ending, NoStopMessageSilencesThePlainStop) {
       rt::list_write({"x"});
       rt::stop();
     });
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, " x\n");
     EXPECT_EQ(r.err, "") << "NO_STOP_MESSAGE='" << value << "'";
   }
@@ -134,7 +134,7 @@ TEST(Ending, StopWithATextWritesTheText) {
     setenv("NO_STOP_MESSAGE", "1", 1);
     rt::stop("Program ended by the user");
   });
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Program ended by the user\n");
 }
 

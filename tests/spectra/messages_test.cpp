@@ -111,7 +111,7 @@ TEST(Screen, UnknownFamilyOrPolarisationStopsTheRun) {
   for (const Case& c : cases) {
     e2e::TempDir dir;
     param_type p = make_param({2.0}, {{2.25, 0.0}}, c.fresnel, "DR", c.pol);
-    EXPECT_CHILD(dir.path(), 0, false, spectrum_of(p, coefs(1, [](int) { return surf_coef_type{}; })));
+    EXPECT_CHILD(dir.path(), 1, false, spectrum_of(p, coefs(1, [](int) { return surf_coef_type{}; })));
     EXPECT_EQ(e2e::read_file(dir / "screen.txt"), c.screen) << c.fresnel << " " << c.pol;
   }
 }
@@ -141,11 +141,11 @@ TEST(Screen, UnknownInteractionStopsBeforeAnyPolarizabilityRecord) {
     if (c.island_model) {
       rt::FArray<cplx, 3> response({{{1, 2}, {0, 1}, {1, 2}}});
       response.fill({1.0, 0.5});
-      EXPECT_CHILD(dir.path(), 0, false, surf_const_coef_island(surf_coef, response, quad_amp, p));
+      EXPECT_CHILD(dir.path(), 1, false, surf_const_coef_island(surf_coef, response, quad_amp, p));
     } else {
       rt::FArray<cplx, 3> response({{{1, 2}, {1, 2}, {1, 2}}});
       response.fill({1.0, 0.5});
-      EXPECT_CHILD(dir.path(), 0, false, surf_const_coef_island_Yamaguchi(surf_coef, response, p));
+      EXPECT_CHILD(dir.path(), 1, false, surf_const_coef_island_Yamaguchi(surf_coef, response, p));
     }
     EXPECT_EQ(e2e::read_file(dir / "screen.txt"), c.screen) << c.interaction;
     EXPECT_FALSE(std::filesystem::exists(dir / "Polarizability.dat")) << c.interaction;

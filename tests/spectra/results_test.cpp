@@ -118,16 +118,19 @@ std::string expected_summary(bool extremes) {
 }  // namespace
 
 TEST(ResultsFile, LayoutAndSummaryOfEachQuantity) {
-  // The plot cannot open without a display: the run ends with the plain stop
-  // after the complete results file.
+  // The plot cannot open without a display: a warning after the complete
+  // results file, and the routine returns.
   for (const char* out : {"DR", "DT", "R", "T", "A"}) {
     e2e::TempDir dir;
     param_type p = results_param(out);
     const auto spectrum = results_spectrum();
-    EXPECT_CHILD(dir.path(), 0, false, write2screen2file(spectrum, p));
+    EXPECT_CHILD(dir.path(), 99, false, write2screen2file(spectrum, p));
     EXPECT_EQ(e2e::read_file(dir / "run1.dat"), expected_file(out)) << out;
     const bool extremes = std::string(out)[0] == 'D';
-    EXPECT_EQ(e2e::read_file(dir / "screen.txt"), expected_summary(extremes)) << out;
+    EXPECT_EQ(e2e::read_file(dir / "screen.txt"),
+              expected_summary(extremes) +
+                  " WARNING (plot_spectrum) : cannot open the plotting device /xwin, the spectrum is not plotted\n")
+        << out;
   }
 }
 
@@ -138,7 +141,7 @@ TEST(ResultsFile, ALongerEarlierFileIsReplacedWhole) {
   e2e::write_file(dir / "run1.dat", old);
   param_type p = results_param("DR");
   const auto spectrum = results_spectrum();
-  EXPECT_CHILD(dir.path(), 0, false, write2screen2file(spectrum, p));
+  EXPECT_CHILD(dir.path(), 99, false, write2screen2file(spectrum, p));
   EXPECT_EQ(e2e::read_file(dir / "run1.dat"), expected_file("DR"));
 }
 
@@ -146,7 +149,7 @@ TEST(ResultsFile, UnknownQuantityStopsAfterTheCompleteFile) {
   e2e::TempDir dir;
   param_type p = results_param("dr");
   const auto spectrum = results_spectrum();
-  EXPECT_CHILD(dir.path(), 0, false, write2screen2file(spectrum, p));
+  EXPECT_CHILD(dir.path(), 1, false, write2screen2file(spectrum, p));
   EXPECT_EQ(e2e::read_file(dir / "run1.dat"), expected_file("dr"));
   EXPECT_EQ(e2e::read_file(dir / "screen.txt"),
             expected_summary(false) + " Error in write2screen2file for param%out\n");

@@ -1,6 +1,6 @@
 // The whole program on the default parameter file (silver islands on MgO,
-// differential reflectivity): to the end with the plot, or to the plain stop
-// when there is no display.
+// differential reflectivity): to the end with the plot, or without it, after
+// a warning, when there is no display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,17 +38,32 @@ TEST(Run, DefaultParametersToTheEndWithThePlot) {
   EXPECT_EQ(lines[2], "# Calculation of            :  DR  ");
 }
 
-TEST(Run, WithoutADisplayTheRunStopsAfterACompleteResultsFile) {
-  e2e::TempDir dir;
-  e2e::write_params(dir.path());
-  const auto r = e2e::run(dir.path(), "\nn\n");
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find(fresnel_step), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("Other simulation"), std::string::npos);
-  EXPECT_FALSE(r.err.empty()) << "the stop notice";
-  const auto lines = e2e::read_lines(dir / "results.dat");
-  ASSERT_EQ(lines.size(), header_lines + 30);
-  EXPECT_EQ(lines.back().size(), 60u);
+// A batch run without X: every plot is left out with a warning naming its
+// device, the results and the map files are complete, and the run loop asks
+// its question; the answer "n" is the normal end.
+TEST(Run, WithoutADisplayThePlotsAreLeftOutAndTheRunGoesOn) {
+  const std::string no_spectrum =
+      " WARNING (plot_spectrum) : cannot open the plotting device /xwin, the spectrum is not plotted\n";
+  const std::string no_map = " WARNING (Contour) : cannot open the plotting device /xw, the map is not shown\n";
+  for (const bool map : {false, true}) {
+    SCOPED_TRACE(map ? "with a potential map" : "spectrum only");
+    e2e::TempDir dir;
+    e2e::write_params(dir.path(), {{26, map ? "Pot" : "none"}});
+    const auto r = e2e::run(dir.path(), map ? "x\n0.2\nT\n\nn\n" : "n\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(fresnel_step), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(no_spectrum + "\n  Other simulation (y-n) ?  "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(no_map) != std::string::npos, map) << r.out;
+    EXPECT_EQ(r.err.find("program stopped"), std::string::npos) << r.err;
+    const auto lines = e2e::read_lines(dir / "results.dat");
+    ASSERT_EQ(lines.size(), header_lines + 30);
+    EXPECT_EQ(lines.back().size(), 60u);
+    if (map) {
+      const auto rows = e2e::read_lines(dir / "potreal.dat");
+      ASSERT_GT(rows.size(), 2502u);  // the grid, the outline's header and the outline
+      EXPECT_EQ(rows[2501], std::string(10, ' ') + "xc" + std::string(10, ' ') + "yc");
+    }
+  }
 }
 
 TEST(Run, PolarizabilityTableHoldsTheRecordsOfTwoIslandRuns) {

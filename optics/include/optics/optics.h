@@ -38,9 +38,12 @@ void write2screen2file(const rt::FArray<double, 1>& spectrum, param_type& param)
 // compare_exp is true.
 void compare_with_experiment(const rt::FArray<double, 1>& spectrum, param_type& param,
                              std::string_view quantity_name);
-// Computed spectrum (y1) and, when y2 is non-null, the measured one.
+// Computed spectrum (y1) and, when y2 is non-null, the measured one, in a
+// window on the X display; without a display, a warning line and no plot.
 void plot_spectrum(const float* x, const float* y1, const float* y2, int n, std::string_view xlabel,
                    std::string_view ylabel, std::string_view title);
 // Map of idim x jdim single-precision values (column-major, first index the
-// row) as a colour image with wedge and contour lines.
+// row) as a colour image with wedge and contour lines, on the device named at
+// the prompt; a device that cannot be opened gets a warning line and no plot,
+// end of input at the prompt is the input diagnostic.
 void Contour(const float* map, int idim, int jdim, std::string_view title, int flag);

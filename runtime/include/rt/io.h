@@ -232,10 +232,13 @@ void list_read_or_fail(InUnit& u, Targets targets,
 // Pause: the text, if any, on standard error; on a terminal waits for a
 // newline (or end of input); otherwise writes a short "continuing" line.
 void pause(std::string_view text = {});
-// Stop with a text: the text and a newline on standard error; exit status 0.
+// Every stop of the program follows an error message: both stops end the
+// process with exit status 1, so that a script can tell a failed run from a
+// finished one (the normal end is finish(0)).
+// Stop with a text: the text and a newline on standard error; exit status 1.
 [[noreturn]] void stop(std::string_view text);
 // Plain stop: a one-line notice on standard error unless NO_STOP_MESSAGE is
-// set; exit status 0.
+// set; exit status 1.
 [[noreturn]] void stop();
 // Normal end of the program: flush and close everything, exit with `status`.
 [[noreturn]] void finish(int status = 0);
