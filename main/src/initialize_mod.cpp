@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "arrays.h"
@@ -12,8 +13,26 @@
 #ifndef VARDOLIN_DATA_DIR
 #define VARDOLIN_DATA_DIR "data"
 #endif
+#ifndef VARDOLIN_INSTALLED_DATA_DIR
+#define VARDOLIN_INSTALLED_DATA_DIR "../share/vardolin"
+#endif
 
 namespace {
+
+// The built-in directory of the material tables. An installed program finds
+// its tables beside it (<prefix>/bin/vardolin and <prefix>/share/vardolin,
+// wherever the prefix was put); a program run from its build tree, which has
+// no such directory, uses the source tree's tables.
+std::string default_data_dir() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path installed = (exe.parent_path() / VARDOLIN_INSTALLED_DATA_DIR).lexically_normal();
+    if (fs::is_directory(installed, ec)) return installed.string();
+  }
+  return VARDOLIN_DATA_DIR;
+}
 
 constexpr double pi = 3.141592653589793;
 const char* const param_file = "Vardolin.inc";
@@ -49,7 +68,7 @@ void set_defaults(param_type& param) {
   param.coverage = 0.3922219;
   param.lattice_constant = 19.245;
   param.interaction = "none";
-  param.dielectric_dir = VARDOLIN_DATA_DIR;
+  param.dielectric_dir = default_data_dir();
   param.result_file = "results";
   param.fresnel = "constitutive";
   param.out = "DR";

@@ -273,8 +273,8 @@ TEST(Defaults, SecondReadStartsFromDefaults) {
 
 namespace {
 
-// The shipped example's parameter file holds the defaults, with the data
-// directory given relative to the directory where the example runs.
+// The shipped example's parameter file holds the defaults; its slash on the
+// line of the data directory keeps the built-in one.
 TEST(Defaults, ExampleFileHoldsTheDefaults) {
   e2e::TempDir dir;
   e2e::fs::copy_file(e2e::fs::path(VARDOLIN_SOURCE_DIR) / "examples" / "default" / "Vardolin.inc",
@@ -286,7 +286,7 @@ TEST(Defaults, ExampleFileHoldsTheDefaults) {
     for (int k = 0; k < 31; ++k) slashes += "/\n";
     e2e::write_file(dir / "Vardolin.inc", slashes);
     set_defaults(def);
-    v.push_back(ex.dielectric_dir == "../../data");
+    v.push_back(ex.dielectric_dir == def.dielectric_dir);
     v.push_back(ex.polarization == def.polarization && ex.geometry == def.geometry &&
                 ex.island_material == def.island_material &&
                 ex.substrate_material == def.substrate_material &&
