@@ -200,7 +200,9 @@ TEST(InteractionRun, RenormalisationThatDoesNotConvergeIsReportedOnce) {
   for (int i = 0; i < 30; ++i) {
     if (std::isfinite(rows[i][1])) continue;
     ++nan_rows;
-    if (i <= at.back()) EXPECT_NE(std::find(at.begin(), at.end(), i), at.end()) << i;
+    if (i <= at.back()) {
+      EXPECT_NE(std::find(at.begin(), at.end(), i), at.end()) << i;
+    }
   }
   EXPECT_EQ(nan_rows, 4);
   EXPECT_GE(count, nan_rows);
