@@ -1,9 +1,7 @@
 // Comparison of the computed spectrum with a measured one: the measured file
 // is read, interpolated onto the energy grid, summarised on the screen with
 // the root-mean-square deviation, and plotted together with the computed curve.
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,32 @@ namespace {
 
 // Records of a measured spectrum after its five header lines.
 constexpr int n_exp = 1024;
+
+// The energies of a measured spectrum must rise or fall strictly from the
+// first record to the last, so that each grid energy has one interval and
+// every interval a width: a repeated energy would divide by zero, one that
+// turns back would make the bracket ambiguous. Energies and values must be
+// numbers. The first record that breaks this is named, then pause and stop.
+void refuse_unusable_records(const std::vector<double>& energy, const std::vector<double>& value,
+                             const rt::Text<25>& exp_name) {
+  const auto refuse = [&](std::size_t k, const std::string& what) {
+    rt::list_write({"ERROR (write2screen2file) : File = " + exp_name.trimmed_right() +
+                    " : data record " + std::to_string(k + 1) + what});
+    rt::pause();
+    rt::stop();
+  };
+  const double direction = energy.size() > 1 ? energy[1] - energy[0] : 1.0;
+  for (std::size_t k = 0; k < energy.size(); ++k) {
+    if (!std::isfinite(energy[k])) refuse(k, " : energy not a finite number");
+    if (!std::isfinite(value[k])) refuse(k, " : value not a finite number");
+    if (k == 0) continue;
+    const double step = energy[k] - energy[k - 1];
+    if (step == 0.0)
+      refuse(k, " : energy equal to the one before (energies must rise or fall strictly)");
+    if ((step > 0.0) != (direction > 0.0))
+      refuse(k, " : energy turns back (energies must rise or fall strictly)");
+  }
+}
 
 }  // namespace
 
@@ -33,11 +57,11 @@ void compare_with_experiment(const rt::FArray<double, 1>& spectrum, param_type& 
   std::vector<double> exp_energy(n_exp), exp_value(n_exp);
   {
     rt::InFile file(path);
-    if (!file.ok()) rt::io_failure(errno, "OPEN", path, std::strerror(errno));
     for (int k = 0; k < 5; ++k) rt::list_read_or_fail(file, {});
     for (int k = 0; k < n_exp; ++k) rt::list_read_or_fail(file, {exp_energy[k], exp_value[k]});
     file.close();
   }
+  refuse_unusable_records(exp_energy, exp_value, exp_name);
 
   // The bracket is searched in single precision, the value interpolated in
   // double precision.

@@ -45,13 +45,16 @@ void rpt_radial_integrals(double x, double U, double radius_base, double I[6], i
 
 // Replaces a(1, i) (parallel dipole a1) and a(2, i) (perpendicular dipole a3)
 // of every energy by the renormalised polarizabilities; d is
-// |truncation_height|/radius_perp2.
+// |truncation_height|/radius_perp2. Energies whose passes do not converge keep
+// the last pass and are listed in one warning box.
 void rpt_renormalize(double d, const param_type& param, rt::FArray<cplx, 2>& a);
 
 // The renormalisation of every energy for given radial integrals; the number
-// of fixed-point passes of each energy goes to passes (if given).
-void rpt_renormalize_with(const double I[6], const param_type& param, rt::FArray<cplx, 2>& a,
-                          std::vector<int>* passes = nullptr);
+// of fixed-point passes of each energy goes to passes (if given). Returns the
+// energy indices whose passes ended at the limit without converging (a value
+// that the last pass left exactly as it was counts as converged).
+std::vector<int> rpt_renormalize_with(const double I[6], const param_type& param,
+                                      rt::FArray<cplx, 2>& a, std::vector<int>* passes = nullptr);
 
 // ---- Effective polarizabilities of one photon energy.
 

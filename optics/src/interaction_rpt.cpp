@@ -3,10 +3,12 @@
 // fixed-point equations per photon energy.
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "interaction_mod.h"
 #include "model/model.h"
+#include "optics_internal.h"
 
 namespace {
 
@@ -44,8 +46,9 @@ void rpt_radial_integrals(double x, double U, double radius_base, double I[6], i
   }
 }
 
-void rpt_renormalize_with(const double I[6], const param_type& param, rt::FArray<cplx, 2>& a,
-                          std::vector<int>* passes) {
+std::vector<int> rpt_renormalize_with(const double I[6], const param_type& param,
+                                      rt::FArray<cplx, 2>& a, std::vector<int>* passes) {
+  std::vector<int> unconverged;
   const int nE = param.n_energy;
   if (passes != nullptr) passes->assign(nE > 0 ? nE : 0, 0);
   const double s = param.radius_perp2 / param.radius_base;
@@ -75,6 +78,9 @@ void rpt_renormalize_with(const double I[6], const param_type& param, rt::FArray
     cplx u2 = a(2, i);
     double c1 = 1.0;
     double c2 = 1.0;
+    // Whether the last pass left a value exactly as it was (a zero value
+    // stays zero, though its relative change 0/0 never passes the test).
+    bool same1 = false, same2 = false;
     int pass = 0;
     // A relative change that is not a number never passes the test.
     while (pass < rpt_max_passes && !(c1 < rpt_tolerance && c2 < rpt_tolerance)) {
@@ -84,14 +90,18 @@ void rpt_renormalize_with(const double I[6], const param_type& param, rt::FArray
       const cplx new2 = a(2, i) * den2;
       c1 = std::abs((new1 - u1) / u1);
       c2 = std::abs((new2 - u2) / u2);
+      same1 = new1 == u1;
+      same2 = new2 == u2;
       u1 = new1;
       u2 = new2;
       ++pass;
     }
     if (passes != nullptr) (*passes)[i - 1] = pass;
+    if (!((c1 < rpt_tolerance || same1) && (c2 < rpt_tolerance || same2))) unconverged.push_back(i);
     a(1, i) = u1 * scale / s;
     a(2, i) = u2 * scale / s;
   }
+  return unconverged;
 }
 
 void rpt_renormalize(double d, const param_type& param, rt::FArray<cplx, 2>& a) {
@@ -104,5 +114,19 @@ void rpt_renormalize(double d, const param_type& param, rt::FArray<cplx, 2>& a) 
   // the upper limit at infinity.
   double I[6] = {0, 0, 0, 0, 0, 0};
   if (param.coverage != 0.0) rpt_radial_integrals(x, U, param.radius_base, I, param.n_gauleg);
-  rpt_renormalize_with(I, param, a);
+  const std::vector<int> unconverged = rpt_renormalize_with(I, param, a);
+
+  // Near a resonance the two equations have several roots and the passes
+  // may wander among them; no other solve finds the same root from one
+  // energy to the next, so the last pass is kept, and the user is told.
+  if (!unconverged.empty()) {
+    const std::size_t n = unconverged.size();
+    warning_box("rpt_renormalize",
+                {" The renormalised polarizabilities have not converged in " +
+                     std::to_string(rpt_max_passes) + " passes",
+                 " at " + std::to_string(n) + " of the " + std::to_string(param.n_energy) +
+                     (n == 1 ? " energies; its values are" : " energies; their values are") +
+                     " those of the last pass.",
+                 energies_line(" Not converged at", unconverged, param)});
+  }
 }

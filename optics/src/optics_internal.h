@@ -3,6 +3,10 @@
 // polarizabilities, and the frame of incidence they share.
 #pragma once
 #include <complex>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "optics/optics.h"
 
@@ -51,3 +55,16 @@ void Absorp_coef_invariants(rt::FArray<double, 1>& spectrum,
                             const param_type& param);
 void diff_ref_coef_aspnes(rt::FArray<double, 1>& spectrum,
                           const rt::FArray<surf_coef_type, 1>& surf_coef, const param_type& param);
+
+// ---- Warnings framed by lines of hyphens.
+
+// An empty line, a rule of `width` hyphens, " Warning (subroutine : <routine>) !",
+// each of `lines`, the rule again: all free-format lines. A width of 0 takes
+// the length of the longest text (heading included).
+void warning_box(std::string_view routine, const std::vector<std::string>& lines,
+                 std::size_t width = 0);
+
+// "<label> (eV) :" followed by the energies of the first `most` grid indices
+// of `at`, each in f8.4, and " ..." when `at` holds more.
+std::string energies_line(std::string_view label, const std::vector<int>& at,
+                          const param_type& param, std::size_t most = 5);

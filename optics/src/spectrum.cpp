@@ -62,14 +62,13 @@ void total_reflection_lines(const param_type& param, int i, const char* routine)
   rt::list_write({std::string("(subroutine : ") + routine + ")"});
 }
 
-void warning_box(int hyphens, const char* routine, const char* what) {
-  const std::string rule(static_cast<std::size_t>(hyphens), '-');
-  rt::list_write({});
-  rt::list_write({rule});
-  rt::list_write({std::string(" Warning (subroutine : ") + routine + ") !"});
-  rt::list_write({std::string(" The ") + what + " coefficient is only valid for"});
-  rt::list_write({" non-absorbing substrate above the total reflection"});
-  rt::list_write({rule});
+// The warning that a transmission or absorption formula holds only for a
+// non-absorbing substrate above total reflection.
+void validity_box(std::size_t hyphens, const char* routine, const char* what) {
+  warning_box(routine,
+              {std::string(" The ") + what + " coefficient is only valid for",
+               " non-absorbing substrate above the total reflection"},
+              hyphens);
 }
 
 double norm2(cplx z) { return std::norm(z); }
@@ -79,7 +78,7 @@ double norm2(cplx z) { return std::norm(z); }
 void constitutive(rt::FArray<double, 1>& spectrum, const rt::FArray<surf_coef_type, 1>& surf_coef,
                   const param_type& param, bool transmission, bool kappa_on,
                   const char* routine) {
-  if (transmission) warning_box(kappa_on ? 57 : 52, routine, "transmission");
+  if (transmission) validity_box(kappa_on ? 57 : 52, routine, "transmission");
   const Frame f = frame_of(param);
   const Pol pol = polarization_of(param);
   for (int i = 1; i <= param.n_energy; ++i) {
@@ -244,7 +243,7 @@ void diff_ref_coef_invariants(rt::FArray<double, 1>& spectrum,
 void diff_tran_coef_invariants(rt::FArray<double, 1>& spectrum,
                                const rt::FArray<invariant_type, 1>& invariants,
                                const param_type& param) {
-  warning_box(52, "diff_tran_coef_invariants", "transmission");
+  validity_box(52, "diff_tran_coef_invariants", "transmission");
   const Frame f = frame_of(param);
   const Pol pol = polarization_of(param);
   for (int i = 1; i <= param.n_energy; ++i) {
@@ -278,7 +277,7 @@ void diff_tran_coef_invariants(rt::FArray<double, 1>& spectrum,
 void Absorp_coef_invariants(rt::FArray<double, 1>& spectrum,
                             const rt::FArray<invariant_type, 1>& invariants,
                             const param_type& param) {
-  warning_box(52, "Absorp_coef_invariants", "absorption");
+  validity_box(52, "Absorp_coef_invariants", "absorption");
   const Frame f = frame_of(param);
   const Pol pol = polarization_of(param);
   const double S2 = f.S * f.S;
@@ -381,12 +380,7 @@ void diff_ref_coef(rt::FArray<double, 1>& spectrum, const rt::FArray<surf_coef_t
     else
       unrecognised_quantity();
   } else if (fresnel == "aspnes") {
-    const std::string rule(59, '-');
-    rt::list_write({});
-    rt::list_write({rule});
-    rt::list_write({" Warning (subroutine : diff_ref_coef_aspnes) !"});
-    rt::list_write({" Apsnes formulas only valid for differential reflectivity !"});
-    rt::list_write({rule});
+    warning_box("diff_ref_coef_aspnes", {" Apsnes formulas only valid for differential reflectivity !"});
     diff_ref_coef_aspnes(spectrum, surf_coef, param);
   } else {
     rt::list_write({"ERROR (diff_ref_coef): Parameter ", fresnel, " not supported (yet)"});

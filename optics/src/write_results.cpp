@@ -2,11 +2,12 @@
 // results file (header of parameters, extremes, one row per photon energy),
 // the name of the computed quantity, then the comparison with a measured
 // spectrum or the plot of the computed one.
+#include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
 
-#include "optics/optics.h"
+#include "optics_internal.h"
 #include "rt/runtime.h"
 
 namespace {
@@ -24,25 +25,67 @@ void header_line(rt::Unit& u, std::string_view label, rt::Item value) {
   rt::list_write(u, {value});
 }
 
+// One extremes line of the header: the label, its line left open, then a
+// free-format write of the energy, "   value = " and the value, which ends
+// the line; a note, when there is one, follows the value on the same line.
+void extremes_line(rt::Unit& u, std::string_view label, double energy, double value,
+                   const std::string& note) {
+  rt::fmt_write(u, "(a)", {label}, false);
+  if (note.empty()) {
+    rt::list_write(u, {energy, "   value = ", value});
+    return;
+  }
+  std::string text = rt::list_format({energy, "   value = ", value});
+  text.pop_back();  // its line end: the note comes first
+  rt::fmt_write(u, "(a)", {text + note});
+}
+
 }  // namespace
 
 void write2screen2file(const rt::FArray<double, 1>& spectrum, param_type& param) {
   const int nE = param.n_energy;
 
-  // Extremes, first index of each.
+  // Extremes over the finite values, first index of each; values that are
+  // not a number or infinite are counted and skipped.
+  std::vector<int> non_finite;
   spectrum_max = spectrum(1);
   spectrum_min = spectrum(1);
   i_max = 1;
   i_min = 1;
-  for (int i = 2; i <= nE; ++i) {
-    if (spectrum(i) > spectrum_max) {
-      spectrum_max = spectrum(i);
-      i_max = i;
+  bool any_finite = false;
+  for (int i = 1; i <= nE; ++i) {
+    if (!std::isfinite(spectrum(i))) {
+      non_finite.push_back(i);
+    } else if (!any_finite) {
+      any_finite = true;
+      spectrum_max = spectrum_min = spectrum(i);
+      i_max = i_min = i;
+    } else {
+      if (spectrum(i) > spectrum_max) {
+        spectrum_max = spectrum(i);
+        i_max = i;
+      }
+      if (spectrum(i) < spectrum_min) {
+        spectrum_min = spectrum(i);
+        i_min = i;
+      }
     }
-    if (spectrum(i) < spectrum_min) {
-      spectrum_min = spectrum(i);
-      i_min = i;
-    }
+  }
+
+  // A spectrum with values that are not numbers: one warning, and a note at
+  // the end of the extremes lines (none when every value is finite).
+  std::string skipped;
+  if (!non_finite.empty()) {
+    const std::size_t n = non_finite.size();
+    warning_box("write2screen2file",
+                {" " + std::to_string(n) + " of the " + std::to_string(nE) +
+                     (n == 1 ? " values of the spectrum is" : " values of the spectrum are") +
+                     " nan or infinite:",
+                 any_finite ? " they are written as they are, and the extremes skip them."
+                            : " they are written as they are; no value is finite.",
+                 energies_line(" Nan or infinite at", non_finite, param)});
+    skipped = any_finite ? "   (nan or infinite values skipped: " + std::to_string(n) + ")"
+                         : "   (no finite value)";
   }
 
   // Screen summary.
@@ -53,10 +96,10 @@ void write2screen2file(const rt::FArray<double, 1>& spectrum, param_type& param)
   rt::list_write({rule});
   rt::list_write({});
   if (param.out == "DR" || param.out == "DT") {
-    rt::fmt_write("(a,f8.4,a,f10.4)",
-                  {" Max  at :   E = ", param.energy(i_max), "   value = ", spectrum_max});
-    rt::fmt_write("(a,f8.4,a,f10.4)",
-                  {" Min  at :   E = ", param.energy(i_min), "   value = ", spectrum_min});
+    rt::fmt_write("(a,f8.4,a,f10.4,a)",
+                  {" Max  at :   E = ", param.energy(i_max), "   value = ", spectrum_max, skipped});
+    rt::fmt_write("(a,f8.4,a,f10.4,a)",
+                  {" Min  at :   E = ", param.energy(i_min), "   value = ", spectrum_min, skipped});
   }
   rt::list_write({});
   rt::fmt_write("(a,f8.4)", {" Shape ratio               : ", param.shape_ratio});
@@ -96,10 +139,8 @@ void write2screen2file(const rt::FArray<double, 1>& spectrum, param_type& param)
   header_line(u, "# Density                   : ", param.density);
   header_line(u, "# Mean thickness (nm)       : ", param.mean_thickness);
 
-  rt::fmt_write(u, "(a)", {"# Max  at :   E = "}, false);
-  rt::list_write(u, {param.energy(i_max), "   value = ", spectrum_max});
-  rt::fmt_write(u, "(a)", {"# Min  at :   E = "}, false);
-  rt::list_write(u, {param.energy(i_min), "   value = ", spectrum_min});
+  extremes_line(u, "# Max  at :   E = ", param.energy(i_max), spectrum_max, skipped);
+  extremes_line(u, "# Min  at :   E = ", param.energy(i_min), spectrum_min, skipped);
   rt::fmt_write(u, "(a)", {"#"});
   rt::fmt_write(u, "(a)", {"# FORMAT:  Energy (eV)         Value          Wavelength (nm)"});
   rt::fmt_write(u, "(a)", {"#"});

@@ -67,6 +67,10 @@ void potential_map(Shape shape, const rt::FArray<cplx, 2>& Mpole_coef,
                    int i_energy, const param_type& param) {
   const bool oblate = shape == Shape::oblate;
 
+  // The plane of cut first: an answer that ends the run leaves the map
+  // files of an earlier run as they were, not cut to their first line.
+  dialogue(param);
+
   rt::Unit& fre = rt::open_out(real_file);
   rt::fmt_write(fre, "(3a25)", {"x1", "x2", "potential"});
   rt::Unit& fim = rt::open_out(imag_file);
@@ -79,8 +83,6 @@ void potential_map(Shape shape, const rt::FArray<cplx, 2>& Mpole_coef,
   // Grid ratio: the in-plane extent along x and y is 2 radius_par/radius_perp.
   const double r = param.radius_par / param.radius_perp;     // oblate
   const double rp = param.radius_perp / param.radius_par;    // prolate
-
-  dialogue(param);
 
   const potential_field field(shape, Mpole_coef, int_X, int_Z, i_energy, param);
 
@@ -142,9 +144,9 @@ void potential_map(Shape shape, const rt::FArray<cplx, 2>& Mpole_coef,
     if (!oblate) pot_map[cell] = real_part ? vre : vim;
   }
 
-  Contour(pot_map.data(), n_grid, n_grid, "Potential", 2);
-
-  // Outline of the substrate plane and of the island in the cut.
+  // Outline of the substrate plane and of the island in the cut; the files
+  // are complete and closed before the map is shown, whatever is answered
+  // at the device prompt.
   write_both("(2a12)", {"xc", "yc"});
   const double s0 = oblate ? x0 * x0 + 1.0 : x0 * x0 - 1.0;
   std::vector<double> w(n_outline);
@@ -181,6 +183,8 @@ void potential_map(Shape shape, const rt::FArray<cplx, 2>& Mpole_coef,
 
   rt::close_out(real_file);
   rt::close_out(imag_file);
+
+  Contour(pot_map.data(), n_grid, n_grid, "Potential", 2);
 }
 
 }  // namespace

@@ -189,8 +189,18 @@ void close_all() {
   flush_stdout_quietly();
 }
 
-InFile::InFile(const std::string& path) : path_(file_name(path)) {
+InFile::InFile(const std::string& path, std::source_location where) : path_(file_name(path)) {
   fp_ = std::fopen(path_.c_str(), "r");
+  int err = fp_ ? 0 : errno;
+  // A directory opens for reading on this system but yields no line: it is
+  // a file that cannot be opened, like one without read permission.
+  struct stat st;
+  if (fp_ && ::fstat(::fileno(fp_), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(fp_);
+    fp_ = nullptr;
+    err = EISDIR;
+  }
+  if (!fp_) io_failure(3, "OPEN", path_, std::strerror(err != 0 ? err : ENOENT), where);
 }
 
 InFile::~InFile() { close(); }
@@ -216,7 +226,7 @@ bool InFile::next_line(std::string& line) {
 bool file_exists(const std::string& path) {
   struct stat st;
   const std::string p = file_name(path);
-  return ::stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return ::stat(p.c_str(), &st) == 0;
 }
 
 void list_read_or_fail(InUnit& u, Targets targets, std::source_location where) {

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "../../optics/src/interaction_mod.h"
+#include "rt/runtime.h"
 
 namespace {
 
@@ -123,6 +126,48 @@ TEST(RptRenormalize, ZeroPolarizabilityStaysZeroAfterAllPasses) {
   EXPECT_EQ(a(1, 1), cplx(0, 0));
   EXPECT_EQ(passes[0], 34);  // 0/0 never satisfies the tolerance
   EXPECT_TRUE(std::isfinite(a(2, 1).real()) && std::isfinite(a(2, 1).imag()));
+}
+
+// Energies whose passes end without converging are listed in one warning
+// box: a polarizability far too large for the film makes the passes run away
+// (to inf, then nan); a small one converges in a few passes, a zero one stays
+// zero.
+TEST(RptRenormalize, EnergiesThatDoNotConvergeAreListedInOneWarningBox) {
+  const cplx tiny(1e-3, 1e-3), huge(1e4, 1e3), zero(0, 0);
+  const std::string rule = " " + std::string(68, '-') + "\n";
+  struct Case {
+    std::vector<cplx> a1;
+    std::string screen;
+  } cases[] = {
+      {{tiny, huge, zero, huge, huge, huge, huge, huge},
+       "\n" + rule + "  Warning (subroutine : rpt_renormalize) !\n"
+       "  The renormalised polarizabilities have not converged in 34 passes\n"
+       "  at 6 of the 8 energies; their values are those of the last pass.\n"
+       "  Not converged at (eV) :  1.5000  2.0000  2.2500  2.5000  2.7500 ...\n" + rule},
+      {{tiny, tiny, tiny, tiny, tiny, huge, tiny, zero},
+       "\n " + std::string(66, '-') + "\n  Warning (subroutine : rpt_renormalize) !\n"
+       "  The renormalised polarizabilities have not converged in 34 passes\n"
+       "  at 1 of the 8 energies; its values are those of the last pass.\n"
+       "  Not converged at (eV) :  2.5000\n " + std::string(66, '-') + "\n"},
+      {{tiny, zero, tiny, tiny, tiny, tiny, tiny, tiny}, ""},
+  };
+  for (const Case& c : cases) {
+    param_type p = one_energy_param(true, {3.0, 0.5});
+    p.n_energy = 8;
+    p.energy.allocate({{{1, 8}}});
+    p.eps_substrate.allocate({{{1, 8}}});
+    rt::FArray<cplx, 2> a({{{1, 2}, {1, 8}}});
+    for (int i = 1; i <= 8; ++i) {
+      p.energy(i) = 1.0 + 0.25 * i;
+      p.eps_substrate(i) = {3.0, 0.5};
+      a(1, i) = c.a1[i - 1];
+      a(2, i) = tiny;
+    }
+    testing::internal::CaptureStdout();
+    rpt_renormalize(0.5, p, a);
+    rt::out().flush();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.screen);
+  }
 }
 
 TEST(RptRadialIntegrals, ClosedFormsAtZeroOffset) {

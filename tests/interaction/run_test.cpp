@@ -4,6 +4,7 @@
 // the spectrum of the film without interaction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -147,4 +148,75 @@ TEST(InteractionRun, IslandQuadrupoleInteraction) {
   EXPECT_GT(qd_largest, 1e-3);  // the quadrupole coupling is felt
   EXPECT_EQ(q_largest, 0.0);
   EXPECT_GT(d_largest, 1e-3);
+}
+
+// The default silver film with the renormalised dipole interaction: near the
+// resonance the renormalising passes do not converge. One warning box between
+// the energy loop and the spectrum lists those energies; it must hold at least
+// the energies whose values came out as not-a-number, which cannot have
+// converged.
+TEST(InteractionRun, RenormalisationThatDoesNotConvergeIsReportedOnce) {
+  e2e::TempDir dir;
+  e2e::write_params(dir.path(), {{16, "RPT"}, {19, "dipole"}});
+  const auto r = e2e::run(dir.path(), "n\n");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+
+  const std::string before = "   Energy (eV) :    5.000\n";
+  const std::string after = "  Calculating the Fresnel coefficient ! Wait...\n";
+  const auto b = r.out.find(before), a = r.out.find(after);
+  ASSERT_NE(b, std::string::npos) << r.out;
+  ASSERT_NE(a, std::string::npos) << r.out;
+  const std::string box = r.out.substr(b + before.size(), a - b - before.size());
+
+  // The count and the listed energies as the box gives them.
+  int count = 0;
+  ASSERT_EQ(std::sscanf(box.c_str() + box.find("\n  at ") + 6, "%d of the 30 energies;", &count), 1) << box;
+  const std::string label = "  Not converged at (eV) :";
+  const auto l = box.find(label);
+  ASSERT_NE(l, std::string::npos) << box;
+  const std::string listed = box.substr(l + label.size(), box.find('\n', l) - l - label.size());
+
+  // Grid energies in f8.4, in order; those whose value is not a number are
+  // among them as far as the list goes.
+  std::vector<std::string> grid(30);
+  double e = 1.5;
+  for (int i = 0; i < 30; ++i, e += 3.5 / 29.0) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%8.4f", e);
+    grid[i] = buf;
+  }
+  std::vector<int> at;
+  for (std::size_t k = 0; k + 8 <= listed.size() && listed.compare(k, 4, " ...") != 0; k += 8) {
+    const auto it = std::find(grid.begin(), grid.end(), listed.substr(k, 8));
+    ASSERT_NE(it, grid.end()) << listed;
+    at.push_back(static_cast<int>(it - grid.begin()));
+  }
+  ASSERT_EQ(static_cast<int>(at.size()), std::min(count, 5)) << listed;
+  EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+  EXPECT_EQ(listed.size() == at.size() * 8 + 4, count > 5) << listed;
+  const auto rows = data_rows(dir / "results.dat");
+  ASSERT_EQ(rows.size(), 30u);
+  int nan_rows = 0;
+  for (int i = 0; i < 30; ++i) {
+    if (std::isfinite(rows[i][1])) continue;
+    ++nan_rows;
+    if (i <= at.back()) {
+      EXPECT_NE(std::find(at.begin(), at.end(), i), at.end()) << i;
+    }
+  }
+  EXPECT_EQ(nan_rows, 4);
+  EXPECT_GE(count, nan_rows);
+
+  // The whole box, from the format rules.
+  std::string energies_line = label;
+  for (int i : at) energies_line += grid[i];
+  if (count > 5) energies_line += " ...";
+  const std::string counted = "  at " + std::to_string(count) + " of the 30 energies; " +
+                              (count == 1 ? "its" : "their") + " values are those of the last pass.";
+  const std::size_t width =
+      std::max({std::size_t{66}, counted.size() - 1, energies_line.size() - 1});
+  const std::string rule = " " + std::string(width, '-') + "\n";
+  EXPECT_EQ(box, "\n" + rule + "  Warning (subroutine : rpt_renormalize) !\n" +
+                     "  The renormalised polarizabilities have not converged in 34 passes\n" +
+                     counted + "\n" + energies_line + "\n" + rule);
 }

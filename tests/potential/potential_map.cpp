@@ -256,12 +256,14 @@ TEST(PotentialMap, EndOfInputEndsTheProgramWithStatusOne) {
   param_type p = potfix::island(8.8, 7.0, 0.99, 2, cplx(3.0, 0.1), cplx(-4.0, 0.3));
   const potfix::solution s = potfix::tables_only(p);
   e2e::TempDir dir;
+  e2e::write_file(dir / "potreal.dat", "earlier map\n");
   const Map m = make_map(dir, p, s, "y\n");
   EXPECT_EQ(m.run.status, 1);
   EXPECT_NE(m.run.err.find("End of file"), std::string::npos) << m.run.err;
-  // The files were opened before the dialogue: their header only.
-  EXPECT_EQ(m.re, std::vector<std::string>{header});
-  EXPECT_EQ(m.im, std::vector<std::string>{header});
+  // The dialogue comes before the files are opened: an earlier map stays
+  // whole and no file is begun.
+  EXPECT_EQ(m.re, std::vector<std::string>{"earlier map"});
+  EXPECT_FALSE(e2e::fs::exists(dir / "potaimag.dat"));
 }
 
 TEST(PotentialMap, IslandBelowThePlaneIsRefusedAndNoFileTouched) {
@@ -315,6 +317,10 @@ TEST(PotentialMap, DeviceThatCannotOpenLeavesCompleteFilesAndEndOfInputStops) {
   EXPECT_EQ(m.run.out.substr(m.run.out.size() - prompt.size()), prompt);
   EXPECT_NE(m.run.err.find("End of file"), std::string::npos) << m.run.err;
   EXPECT_NE(m.run.err.find("standard input"), std::string::npos) << m.run.err;
+  // The files were complete before the prompt.
+  ASSERT_EQ(m.re.size(), 2502u + 1500u);
+  EXPECT_EQ(m.im.size(), m.re.size());
+  EXPECT_EQ(m.re[2501], outline_header);
 }
 
 // The answers persist from one map to the next: a slash keeps them.

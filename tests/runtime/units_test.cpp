@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "child.h"
@@ -240,6 +241,31 @@ TEST(Ending, AFileThatCannotBeOpenedIsOneDiagnostic) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("I/O failure 3 in an OPEN statement"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("/nonexistent-directory/x.dat"), std::string::npos) << r.err;
+}
+
+// Opening a file for reading that is missing or is a directory: the
+// diagnostic of a file that cannot be opened, at the caller's line, with the
+// position inside the source tree.
+TEST(Ending, AFileThatCannotBeReadIsOneDiagnostic) {
+  const std::string dir = rt_test::temp_dir();
+  const struct {
+    std::string path, message;
+  } cases[] = {{dir + "/missing.nk", "No such file or directory"}, {dir, "Is a directory"}};
+  for (const auto& c : cases) {
+    const int line = __LINE__ + 1;
+    const auto r = run_child([&] { rt::InFile f(c.path + "  "); });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    const std::string expected = "vardolin: I/O failure 3 in an OPEN statement\n"
+                                 "  unit or file : " + c.path + "\n"
+                                 "  message      : " + c.message + "\n"
+                                 "  at           : tests/runtime/units_test.cpp:" +
+                                 std::to_string(line) + " (";
+    EXPECT_EQ(r.err.substr(0, expected.size()), expected);
+    EXPECT_EQ(r.err.back(), '\n');
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 4);
+  }
+  rmdir(dir.c_str());
 }
 
 TEST(Ending, ABadFormatIsOneDiagnostic) {

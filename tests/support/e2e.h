@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,17 +64,21 @@ inline std::vector<std::string> read_lines(const fs::path& p) {
 }
 
 struct RunResult {
-  int status = -1;  // exit status, or -1 when killed by a signal
-  std::string out;  // standard output
-  std::string err;  // standard error
+  int status = -1;         // exit status, or -1 when killed by a signal
+  int signal = 0;          // the signal that ended the process, if one did
+  bool timed_out = false;  // ended by the time limit
+  std::string out;         // standard output
+  std::string err;         // standard error
 };
 
 // Runs `program` (the vardolin binary by default) in `dir` with `input` on
 // standard input. NO_STOP_MESSAGE is unset unless given in `env`; DISPLAY is
 // removed unless given, so that plots fail fast unless a test asks for them.
+// A positive `seconds` limits the run's time: the process is then ended by
+// SIGALRM and the result says it timed out.
 inline RunResult run(const fs::path& dir, const std::string& input,
                      const std::map<std::string, std::string>& env = {},
-                     const std::string& program = VARDOLIN_BIN) {
+                     const std::string& program = VARDOLIN_BIN, unsigned seconds = 0) {
   const fs::path in = dir / ".stdin", out = dir / ".stdout", err = dir / ".stderr";
   write_file(in, input);
   pid_t pid = fork();
@@ -85,6 +90,7 @@ inline RunResult run(const fs::path& dir, const std::string& input,
     if (!freopen(in.c_str(), "r", stdin) || !freopen(out.c_str(), "w", stdout) ||
         !freopen(err.c_str(), "w", stderr))
       _exit(127);
+    if (seconds > 0) alarm(seconds);  // kept across exec
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -92,6 +98,8 @@ inline RunResult run(const fs::path& dir, const std::string& input,
   waitpid(pid, &ws, 0);
   RunResult r;
   r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+  r.signal = WIFSIGNALED(ws) ? WTERMSIG(ws) : 0;
+  r.timed_out = seconds > 0 && r.signal == SIGALRM;
   r.out = read_file(out);
   r.err = read_file(err);
   fs::remove(in);

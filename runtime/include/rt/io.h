@@ -22,6 +22,8 @@
 //       unit or file : <standard input | standard output | file name>
 //       message      : <e.g. End of file>
 //       at           : <source file>:<line> (<function>)
+//   The source file is named by its path inside the source tree (the build
+//   maps the tree's directory away), e.g. optics/src/compare.cpp.
 //   Failure numbers: 1 bad value in a read, 2 end of file, 3 a file that
 //   cannot be opened, 4 a write that fails, 5 a bad format text or an item
 //   that does not suit its edit descriptor. Then every connection is closed
@@ -187,10 +189,14 @@ class InUnit {
 // Standard input (standard output is flushed before each line is read).
 InUnit& in();
 
-// A file opened for reading; `ok()` is false when it could not be opened.
+// A file opened for reading. A file that cannot be opened (missing, without
+// read permission, a directory) ends the program with the I/O diagnostic
+// (failure 3, an OPEN statement) at the caller's position; `ok()` is false
+// only after close().
 class InFile : public InUnit {
  public:
-  explicit InFile(const std::string& path);
+  explicit InFile(const std::string& path,
+                  std::source_location where = std::source_location::current());
   ~InFile() override;
   InFile(const InFile&) = delete;
   InFile& operator=(const InFile&) = delete;
@@ -204,6 +210,8 @@ class InFile : public InUnit {
   std::FILE* fp_ = nullptr;
 };
 
+// Whether anything of that name exists, a directory included (opening a
+// directory for reading is then the I/O diagnostic, not "non existing").
 bool file_exists(const std::string& path);
 
 // One free-format read: starts at a new line, takes as many lines as the
