@@ -16,7 +16,7 @@ using e2e::read_lines;
 // each failure is logged, and the next program run starts the log afresh.
 TEST(ProgramIntegrals, QuadratureLogOfARun) {
   e2e::TempDir dir;
-  e2e::write_params(dir.path(), {{24, "3"}, {25, "8"}});
+  e2e::write_params(dir.path(), {{24, "3"}, {25, "10"}});
   const auto first = e2e::run(dir.path(), "n\n");
   EXPECT_EQ(first.status, 0) << first.err;
   const auto setup = first.out.find(" Setting up all the integrals ! Wait...");
