@@ -47,6 +47,17 @@ TEST(ProgramIntegrals, QuadratureLogOfARun) {
   }
 }
 
+// The default island (t = 0.99) integrates every truncation integral within
+// the tolerances up to order 9: nothing is logged.
+TEST(ProgramIntegrals, DefaultIslandOfOrderNineLogsNoFailure) {
+  e2e::TempDir dir;
+  e2e::write_params(dir.path(), {{24, "2"}, {25, "9"}});
+  const auto r = e2e::run(dir.path(), "n\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("SLATEC"), std::string::npos);
+  EXPECT_FALSE(e2e::fs::exists(dir / "error_int.dat"));
+}
+
 // The spectrum does not depend on the integration method beyond the accuracy
 // of the quadratures (and the 8 digits of the results file).
 TEST(ProgramIntegrals, BothIntegrationMethodsGiveTheSameSpectrum) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <complex>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -102,4 +104,42 @@ TEST(IslandRun, TwoRunsOfOneProcessAccumulateTheirRecords) {
   const auto [solves, fallbacks] = log_records(dir / "error_lin.dat");
   EXPECT_EQ(solves, 16u);
   EXPECT_EQ(fallbacks, count(r.out, " ZMlinsolver under progress !!\n"));
+}
+
+// A dielectric island (oblate 8.8/7 nm cut at t = 0.5, eps 6+0.5i) on a
+// dielectric substrate (eps 3), both from tables of constant n and k: at high
+// multipole orders the leading exterior amplitudes of the multipole table
+// carry the five decimals of the same model evaluated in 40-digit arithmetic
+// (Re of A_1 of the orders m = 0 and 1).
+TEST(IslandRun, LeadingAmplitudesOfHighOrdersHaveTheFortyDigitDecimals) {
+  e2e::TempDir dir;
+  const auto table_of = [](std::complex<double> eps) {
+    const std::complex<double> nk = std::sqrt(eps);
+    char rec[80];
+    std::snprintf(rec, sizeof rec, "%.17g %.17g\n", nk.real(), nk.imag());
+    return std::string("1 0.5 10.0 2\n") + rec + rec;
+  };
+  e2e::write_file(dir / "data" / "isl.nk", table_of({6.0, 0.5}));
+  e2e::write_file(dir / "data" / "sub.nk", table_of({3.0, 0.0}));
+  struct order_case {
+    const char* M;
+    const char* re_a1_m0;
+    const char* re_a1_m1;
+  };
+  for (const order_case c : {order_case{"17", "   1.12948", "  -1.11673"}, order_case{"20", "   1.12969", "  -1.11675"},
+                             order_case{"24", "   1.12989", "  -1.11676"}}) {
+    e2e::write_params(dir.path(), {{1, "'" + (dir / "data").string() + "'"},
+                                   {7, "isl"},
+                                   {8, "sub"},
+                                   {15, "0.5"},
+                                   {22, "T"},
+                                   {24, "2"},
+                                   {25, c.M}});
+    const auto r = e2e::run(dir.path(), "\nn\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto table = e2e::read_lines(dir / "Multipole_Strenght.dat");
+    ASSERT_EQ(table.size(), 2u) << c.M;
+    EXPECT_EQ(table[0].substr(18, 10), c.re_a1_m0) << "M = " << c.M;
+    EXPECT_EQ(table[0].substr(43, 10), c.re_a1_m1) << "M = " << c.M;
+  }
 }
