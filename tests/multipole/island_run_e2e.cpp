@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "e2e.h"
 
@@ -142,4 +145,62 @@ TEST(IslandRun, LeadingAmplitudesOfHighOrdersHaveTheFortyDigitDecimals) {
     EXPECT_EQ(table[0].substr(18, 10), c.re_a1_m0) << "M = " << c.M;
     EXPECT_EQ(table[0].substr(43, 10), c.re_a1_m1) << "M = " << c.M;
   }
+}
+
+namespace {
+
+// The spectrum values of a results file: the data lines, then the values of
+// the two extremes of the header (written with all their digits).
+std::vector<double> spectrum_of(const e2e::fs::path& results) {
+  std::vector<double> values, extremes;
+  for (const auto& line : e2e::read_lines(results)) {
+    if (line.rfind("# Max", 0) == 0 || line.rfind("# Min", 0) == 0) {
+      extremes.push_back(std::stod(line.substr(line.find("value =") + 7)));
+    } else if (!line.empty() && line[0] != '#') {
+      double e, v;
+      if (std::sscanf(line.c_str(), "%lf %lf", &e, &v) == 2) values.push_back(v);
+    }
+  }
+  values.insert(values.end(), extremes.begin(), extremes.end());
+  return values;
+}
+
+// The spectrum of the default film with islands of radii r_par, r_perp (nm)
+// and the multipole order M.
+std::vector<double> island_spectrum(const std::string& r_par, const std::string& r_perp, int M) {
+  e2e::TempDir dir;
+  e2e::write_params(dir.path(), {{12, r_par}, {13, r_perp}, {25, std::to_string(M)}});
+  const auto r = e2e::run(dir.path(), "\nn\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  return spectrum_of(dir / "results.dat");
+}
+
+double largest_difference(const std::vector<double>& a, const std::vector<double>& b) {
+  EXPECT_EQ(a.size(), b.size());
+  double d = 0;
+  for (std::size_t k = 0; k < std::min(a.size(), b.size()); ++k) d = std::max(d, std::fabs(a[k] - b[k]));
+  return d;
+}
+
+double range_of(const std::vector<double>& v) {
+  return *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
+}
+
+}  // namespace
+
+// Nearly spherical islands: the surface lies at a large spheroidal coordinate
+// (xi0 = 30 for radii 10.156 and 10.150407 nm), where the spectrum must not
+// react to a change of radius_perp by one part in 10^13; and an oblate and a
+// prolate island on either side of the sphere give nearly the same spectrum.
+TEST(IslandRun, NearlySphericalIslandsAreStableAndMeetAtTheSphere) {
+  for (int M : {4, 10}) {
+    const auto a = island_spectrum("10.156", "10.150407", M);
+    const auto b = island_spectrum("10.156", "10.150407000001015", M);
+    ASSERT_FALSE(a.empty());
+    EXPECT_LT(largest_difference(a, b), 1e-8 * range_of(a)) << "M = " << M;
+  }
+  const auto oblate = island_spectrum("10.001", "10.0", 10);
+  const auto prolate = island_spectrum("10.0", "10.001", 10);
+  ASSERT_FALSE(oblate.empty());
+  EXPECT_LT(largest_difference(oblate, prolate), 2e-3 * range_of(oblate));
 }
