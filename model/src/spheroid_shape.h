@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <vector>
 
 #include "spheroidal.h"
@@ -243,21 +244,23 @@ void q_sequence(double xi, int m, const q_start_values& v, int Lc, int lmax, xre
   // Each step multiplies max(|w_j|, |w_(j+1)|) by (2N+1) xi + (N+1)^2 at
   // most: the w stay far below the largest extended real unless N or xi
   // is huge, and then an exact power of 2 keeps them in range.
+  constexpr int emax = std::numeric_limits<xreal>::max_exponent;
   int j = N;
-  if (N * std::log2((2.0 * N + 1) * (xi + 1) + (N + 1.0) * (N + 1)) < 16000) {
+  if (N * std::log2((2.0 * N + 1) * (xi + 1) + (N + 1.0) * (N + 1)) < emax - 64) {
     for (; j > lmax; --j) step();
     for (; j >= m + 1; --j) {
       q[j] = w;
       step();
     }
   } else {
+    const xreal big = std::ldexp(xreal(1), emax / 2);
     for (; j >= m + 1; --j) {
       if (j <= lmax) q[j] = w;
       step();
-      if (std::fabs(w) > 0x1p8000L) {
-        w = std::ldexp(w, -8000);
-        w1 = std::ldexp(w1, -8000);
-        for (int i = std::max(j, m + 1); i <= lmax; ++i) q[i] = std::ldexp(q[i], -8000);
+      if (std::fabs(w) > big) {
+        w = std::ldexp(w, -emax / 2);
+        w1 = std::ldexp(w1, -emax / 2);
+        for (int i = std::max(j, m + 1); i <= lmax; ++i) q[i] = std::ldexp(q[i], -emax / 2);
       }
     }
   }
