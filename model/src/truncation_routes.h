@@ -69,15 +69,18 @@ void int_XZ_gauleg(rt::FArray<int_X_type, 3>& int_X, const param_type& param, do
   for (int l = 0; l <= M; ++l) {
     for (int lp = 0; lp <= M; ++lp) {
       for (int m = 0; m <= 1; ++m) {
+        // The columns over the nodes of the degrees l and lp.
+        const double *Pl = &P(1, l, m), *Plp = &P(1, lp, m), *Pil = &Pi(1, lp, m), *dPil = &dPi(1, lp, m);
+        const int_Z_type* Tl = &T(1, lp, m);
         double pp = 0, q_img = 0, p_img = 0, dq_img = 0, dp_img = 0;
-        for (int k = 1; k <= n; ++k) {
-          const double wk = w[k - 1];
-          const int_Z_type& t = T(k, lp, m);
-          pp += wk * (P(k, lp, m) * P(k, l, m));
-          q_img += wk * (P(k, l, m) * Pi(k, lp, m) * t.q);
-          p_img += wk * (P(k, l, m) * Pi(k, lp, m) * t.p);
-          dq_img += wk * ((dPi(k, lp, m) * d2[k - 1] * t.q + Pi(k, lp, m) * d1[k - 1] * t.dq) * P(k, l, m));
-          dp_img += wk * ((dPi(k, lp, m) * d2[k - 1] * t.p + Pi(k, lp, m) * d1[k - 1] * t.dp) * P(k, l, m));
+        for (int k = 0; k < n; ++k) {
+          const double wk = w[k];
+          const int_Z_type& t = Tl[k];
+          pp += wk * (Plp[k] * Pl[k]);
+          q_img += wk * (Pl[k] * Pil[k] * t.q);
+          p_img += wk * (Pl[k] * Pil[k] * t.p);
+          dq_img += wk * ((dPil[k] * d2[k] * t.q + Pil[k] * d1[k] * t.dq) * Pl[k]);
+          dp_img += wk * ((dPil[k] * d2[k] * t.p + Pil[k] * d1[k] * t.dp) * Pl[k]);
         }
         int_X(l, lp, m) = {pp, q_img, dq_img, p_img, dp_img};
       }

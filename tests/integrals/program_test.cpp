@@ -16,7 +16,7 @@ using e2e::read_lines;
 // each failure is logged, and the next program run starts the log afresh.
 TEST(ProgramIntegrals, QuadratureLogOfARun) {
   e2e::TempDir dir;
-  e2e::write_params(dir.path(), {{24, "3"}, {25, "8"}});
+  e2e::write_params(dir.path(), {{24, "3"}, {25, "10"}});
   const auto first = e2e::run(dir.path(), "n\n");
   EXPECT_EQ(first.status, 0) << first.err;
   const auto setup = first.out.find(" Setting up all the integrals ! Wait...");
@@ -45,6 +45,17 @@ TEST(ProgramIntegrals, QuadratureLogOfARun) {
     EXPECT_EQ(quiet.out.find("SLATEC"), std::string::npos) << method;
     EXPECT_EQ(read_lines(dir / "error_int.dat"), log) << method;
   }
+}
+
+// The default island (t = 0.99) integrates every truncation integral within
+// the tolerances up to order 9: nothing is logged.
+TEST(ProgramIntegrals, DefaultIslandOfOrderNineLogsNoFailure) {
+  e2e::TempDir dir;
+  e2e::write_params(dir.path(), {{24, "2"}, {25, "9"}});
+  const auto r = e2e::run(dir.path(), "n\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("SLATEC"), std::string::npos);
+  EXPECT_FALSE(e2e::fs::exists(dir / "error_int.dat"));
 }
 
 // The spectrum does not depend on the integration method beyond the accuracy

@@ -118,30 +118,33 @@ TEST(QuadratureLog, FailureWarnsLogsAndReturnsTheEstimate) {
   EXPECT_NE(lines[0].find(" 2419   30"), std::string::npos);  // 41 (2 x 30 - 1) evaluations, 30 subintervals
 }
 
-// Rounding errors detected at the bisection that fills the last of the 30
-// subintervals: the subinterval limit is the reported cause (code 1), as in
+// Rounding errors detected at the bisection that fills the last subinterval
+// allowed: the subinterval limit is the reported cause (code 1), as in
 // QUADPACK, where the limit test follows the rounding test. This image
-// integral of the island model is such a case.
+// integral of the island model (a regular multipole of high degree, whose
+// values at the image points are far larger than the integral) is such a
+// case with a limit of 10 subintervals.
 TEST(QuadratureLog, LimitReachedTakesPrecedenceOverRoundingAtTheLastBisection) {
   e2e::TempDir dir;
   const auto r = in_child(dir.path(), [] {
-    const param_type p = itest::island(8.8, 7.0, 0.99, 20);
+    param_type p = itest::island(8.8, 7.0, 0.99, 20);
+    p.quad_limit = 10;
     quad_args_type a;
-    a.quad_l = 4;
-    a.quad_lp = 7;
+    a.quad_l = 20;
+    a.quad_lp = 20;
     a.quad_m = 0;
     a.quad_xi0 = p.xi0;
     a.quad_height = plane_height_oblate(p);
     double v;
-    integrate_dqag([&a](double eta) { return integrand_dPQi_oblate(eta, a); }, p.truncation, v, p);
-    return last_quad_report().last == 30 ? 0 : 1;
+    integrate_dqag([&a](double eta) { return integrand_PPi_oblate(eta, a); }, p.truncation, v, p);
+    return last_quad_report().last == 10 ? 0 : 1;
   });
   ASSERT_EQ(r.status, 0) << "the integration no longer uses all subintervals";
   EXPECT_NE(r.out.find(" *  ERROR NUMBER = 1\n"), std::string::npos) << r.out;
   const auto lines = e2e::read_lines(dir / "error_int.dat");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].substr(0, 2), " 1");
-  EXPECT_EQ(lines[0].substr(47), " 2419   30");
+  EXPECT_EQ(lines[0].substr(47), "  779   10");
 }
 
 // Records accumulate within a program run; the next program run that fails

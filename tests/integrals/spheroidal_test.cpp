@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../../model/src/spheroidal.h"
+#include "second_kind_reference.h"
 
 namespace {
 
@@ -65,12 +66,52 @@ TEST(Spheroidal, ProlateClosedForms) {
 }
 
 // Prolate Q_l of higher degree against the library's Legendre function of
-// the second kind (accurate where the upward recurrence is, near the surface).
+// the second kind, near the island surface and far from it.
 TEST(Spheroidal, ProlateQAgreesWithIndependentEvaluation) {
-  for (double xi : {1.1, 1.3, 1.65}) {
-    for (int l = 0; l <= 8; ++l) {
+  for (double xi : {1.1, 1.3, 1.65, 4.0, 20.0}) {
+    for (int l = 0; l <= 20; ++l) {
       const double ref = norm_Q(l, 0) * gsl_sf_legendre_Ql(l, xi);
-      EXPECT_NEAR(Qn_point_prolate(xi, l, 0), ref, 1e-8 * std::fabs(ref)) << xi << " " << l;
+      EXPECT_NEAR(Qn_point_prolate(xi, l, 0), ref, 1e-12 * std::fabs(ref)) << xi << " " << l;
+    }
+  }
+}
+
+// Q_l^m and dQ_l^m up to degree 30, in the single-point and in the table
+// form, against the multiple-precision reference: from the focal disc of an
+// oblate island (xi = 0) and just outside the focal segment of a prolate one
+// (xi = 1.0001) to far points, through the island surfaces and image points.
+TEST(Spheroidal, SecondKindAgreesWithMultiplePrecision) {
+  const int L = 30;
+  const double tol = 2e-15;
+  struct shape_case {
+    bool oblate;
+    std::vector<double> xi;
+  };
+  const shape_case cases[] = {{true, {0.0, 0.05, 1.3126, 3.94, 30.0, 100.0, 1000.0}},
+                              {false, {1.0001, 1.1547, 2.5, 30.0, 1000.0}}};
+  for (const auto& c : cases) {
+    const int N = static_cast<int>(c.xi.size());
+    cplx_table Q({{{1, N}, {0, L}, {0, 1}}}), dQ(Q);
+    if (c.oblate) oblate_int_gauleg::LegendreQ(Q, dQ, c.xi.data(), N, L);
+    else prolate_int_gauleg::LegendreQ(Q, dQ, c.xi.data(), N, L);
+    for (int k = 1; k <= N; ++k) {
+      const double xi = c.xi[k - 1];
+      const qref::values ref = qref::second_kind(c.oblate, xi, L);
+      for (int m = 0; m <= 1; ++m) {
+        for (int l = m; l <= L; ++l) {
+          const cplx q = c.oblate ? LegendreQ_point_oblate(xi, l, m) : LegendreQ_point_prolate(xi, l, m);
+          const cplx dq = c.oblate ? dLegendreQ_point_oblate(xi, l, m) : dLegendreQ_point_prolate(xi, l, m);
+          const cplx rq = ref.Q[m][l], rdq = ref.dQ[m][l];
+          const auto where = [&] {
+            return std::string(c.oblate ? "oblate" : "prolate") + " xi=" + std::to_string(xi) +
+                   " l=" + std::to_string(l) + " m=" + std::to_string(m);
+          };
+          EXPECT_LE(std::abs(q - rq), tol * std::abs(rq)) << where() << " Q " << q << " ref " << rq;
+          EXPECT_LE(std::abs(dq - rdq), tol * std::abs(rdq)) << where() << " dQ " << dq << " ref " << rdq;
+          EXPECT_EQ(Q(k, l, m), q) << where();
+          EXPECT_EQ(dQ(k, l, m), dq) << where();
+        }
+      }
     }
   }
 }
@@ -106,16 +147,17 @@ TEST(Spheroidal, WronskianIsConstant) {
   for (const auto& sh : shapes) {
     const double sign = sh.name[0] == 'o' ? 1.0 : -1.0;
     for (int m = 0; m <= 1; ++m) {
-      for (int l = m; l <= 7; ++l) {
+      for (int l = m; l <= 20; ++l) {
         double first = 0;
-        for (double xi : sh.xi) {
-          if (xi > 2.5 && l > 4) continue;  // the upward recurrence of Q loses digits there
+        std::vector<double> xis = sh.xi;
+        xis.insert(xis.end(), {10.0, 60.0});
+        for (double xi : xis) {
           const double s = xi * xi + sign;
           const double w = s * (sh.Pn(xi, l, m) * sh.dQn(xi, l, m) - sh.dPn(xi, l, m) * sh.Qn(xi, l, m));
           if (first == 0) first = w;
-          EXPECT_NEAR(w, first, 1e-9 * std::fabs(first)) << sh.name << " l=" << l << " m=" << m << " xi=" << xi;
+          EXPECT_NEAR(w, first, 1e-13 * std::fabs(first)) << sh.name << " l=" << l << " m=" << m << " xi=" << xi;
           if (m == 0) {
-            EXPECT_NEAR(w, -(2.0 * l + 1), 1e-9 * (2 * l + 1)) << sh.name << " l=" << l;
+            EXPECT_NEAR(w, -(2.0 * l + 1), 1e-13 * (2 * l + 1)) << sh.name << " l=" << l;
           }
         }
       }
@@ -138,8 +180,6 @@ TEST(Spheroidal, DerivativesMatchCentredDifferences) {
           const double dp = sh.dPn(xi, l, m), dq = sh.dQn(xi, l, m);
           EXPECT_NEAR(dp, centred(sh.Pn, xi, l, m), 1e-7 * std::max(1.0, std::fabs(dp)))
               << sh.name << " " << xi << " " << l << " " << m;
-          // The upward recurrence of Q loses digits as xi and l grow.
-          if (xi >= 2 && l > 3) continue;
           EXPECT_NEAR(dq, centred(sh.Qn, xi, l, m), 1e-7 * std::max(1e-3, std::fabs(dq)))
               << sh.name << " " << xi << " " << l << " " << m;
         }
@@ -152,7 +192,7 @@ TEST(Spheroidal, DerivativesMatchCentredDifferences) {
 TEST(Spheroidal, TableFormEqualsPointForm) {
   for (const auto& sh : shapes) {
     const int N = static_cast<int>(sh.xi.size());
-    for (int L : {0, 1, 2, 3, 12}) {
+    for (int L : {0, 1, 2, 3, 12, 40, 70}) {
       rt::FArray<int_Z_type, 3> T({{{1, N}, {0, L}, {0, 1}}});
       sh.table(T, sh.xi.data(), N);
       for (int k = 1; k <= N; ++k) {

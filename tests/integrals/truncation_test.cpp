@@ -246,7 +246,7 @@ TEST(TruncationIntegrals, ReusedNodeValuesGiveTheSameTables) {
   for (const auto& g : {geometries[0], geometries[5]}) {
     e2e::TempDir dir;
     const auto r = in_child(dir.path(), [&] {
-      const int M = 8;
+      const int M = 10;
       const param_type p = island(g.r_par, g.r_perp, g.t, M, "quadpack");
       tables a(M), b(M);
       Get_Int_XZ(a.X, a.Z, p);
@@ -255,7 +255,7 @@ TEST(TruncationIntegrals, ReusedNodeValuesGiveTheSameTables) {
       return std::memcmp(a.X.data(), b.X.data(), a.X.size() * sizeof(int_X_type)) == 0 ? 0 : 1;
     });
     EXPECT_EQ(r.status, 0) << g.name;
-    if (g.t == 0.99) {  // this geometry fails a few image integrals at M = 8
+    if (g.t == 0.99) {  // this geometry fails two image integrals at M = 10
       const auto lines = e2e::read_lines(dir / "error_int.dat");
       EXPECT_GT(lines.size(), 0u);
       EXPECT_EQ(lines.size() % 2, 0u);  // the same failures by both evaluations

@@ -4,8 +4,10 @@
 // multipole order for a truncated island away from resonances.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "multipole_fixture.h"
 
@@ -113,21 +115,23 @@ TEST(MultipolePhysics, IslandOfAmbientMaterialIsInvisible) {
 }
 
 // Away from resonances the leading amplitudes of a truncated dielectric island
-// on a dielectric substrate settle as the multipole order grows (to a few
-// parts in 10^4 between orders 10 and 14). Beyond about 15 orders the
-// double-precision systems lose that accuracy again.
+// on a dielectric substrate settle as the multipole order grows: from order
+// 14 to 28 they stay within a few parts in 10^4 of their value at order 28
+// (the rim of the truncation makes the last digits creep slowly).
 TEST(MultipolePhysics, LeadingAmplitudesSettleWithTheMultipoleOrder) {
   mpt::ScopedTempCwd cwd;
-  cplx lead[2][2][2];  // [order 10 or 14][m][l-1]
-  for (int k = 0; k < 2; ++k) {
-    Island is(k == 0 ? 10 : 14, 8.8, 7.0, 0.5, cplx(6.0, 0.5), 3.0, 1.0, "gauleg");
+  const int top = 28;
+  std::vector<std::array<cplx, 2>> lead;  // A_1 of the orders m = 0, 1
+  std::vector<int> orders;
+  for (int M = 14; M <= top; M += 2) {
+    Island is(M, 8.8, 7.0, 0.5, cplx(6.0, 0.5), 3.0, 1.0, "gauleg");
     if (!is.have_tables) GTEST_SKIP() << "no truncation integrals in this build";
     is.solve();
-    for (int m = 0; m <= 1; ++m)
-      for (int l = 1; l <= 2; ++l) lead[k][m][l - 1] = is.b(l, m);
+    lead.push_back({is.b(1, 0), is.b(1, 1)});
+    orders.push_back(M);
   }
-  for (int m = 0; m <= 1; ++m)
-    for (int l = 0; l < 2; ++l)
-      EXPECT_LT(std::abs(lead[0][m][l] - lead[1][m][l]), 2e-3 * std::abs(lead[1][m][0]))
-          << "A_" << l + 1 << " m=" << m;
+  for (std::size_t k = 0; k < lead.size(); ++k)
+    for (int m = 0; m <= 1; ++m)
+      EXPECT_LT(std::abs(lead[k][m] - lead.back()[m]), 1e-3 * std::abs(lead.back()[m]))
+          << "A_1 m=" << m << " at order " << orders[k];
 }
