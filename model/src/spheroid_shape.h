@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -286,14 +287,42 @@ xreal inv_s_of(double xi) {
   return 1 / (S::sigma > 0 ? x * x + 1 : (x - 1) * (x + 1));
 }
 
+// The whole sequence q_0..q_Lc of one block at one point. A map asks for
+// every degree of both orders at a point and at its image point in turn:
+// the last few sequences are kept, so that each is computed once per point.
+// A degree taken from the whole block has the value the sequence gives it
+// when run up to that degree only (the downward start and every step are
+// the same).
+template <class S>
+const xreal* q_block_sequence(double xi, int m, int Lc, const q_start_values& v) {
+  struct entry {
+    double xi = 0;
+    int m = -1, Lc = -1;
+    std::vector<xreal> q;
+  };
+  constexpr int kept = 4;
+  thread_local entry cache[kept];
+  thread_local int next = 0;
+  for (entry& e : cache)
+    if (e.m == m && e.Lc == Lc && std::memcmp(&e.xi, &xi, sizeof xi) == 0) return e.q.data();
+  entry& e = cache[next];
+  next = (next + 1) % kept;
+  e.m = -1;  // invalid until filled
+  e.q.resize(static_cast<std::size_t>(Lc) + 1);
+  q_sequence<S>(xi, m, v, Lc, Lc, e.q.data());
+  e.xi = xi;
+  e.m = m;
+  e.Lc = Lc;
+  return e.q.data();
+}
+
 // q_l^m, or dq_l^m when derivative is set, of one degree l >= m at one point.
 template <class S>
 xreal q_point(double xi, int l, int m, bool derivative) {
   const q_start_values v = S::q_start(xi, m);
   if (derivative && l == m) return v.d;
-  xbuffer q(l + 1);
-  q_sequence<S>(xi, m, v, q_block_top(l), l, q.data());
-  return derivative ? dq_rule(xi, l, m, q.data(), inv_s_of<S>(xi)) : q[l];
+  const xreal* q = q_block_sequence<S>(xi, m, q_block_top(l), v);
+  return derivative ? dq_rule(xi, l, m, q, inv_s_of<S>(xi)) : q[l];
 }
 
 // q_l^m and dq_l^m for l = 0..L of one order at one point, each degree from
