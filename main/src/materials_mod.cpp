@@ -91,9 +91,9 @@ void get_epsilon(const rt::FArray<double, 1>& energy, rt::FArray<cplx, 1>& eps,
       kk.push_back(kv);
     }
   } catch (const std::bad_alloc&) {
-    vardolin_detail::memory_exhausted("the dielectric table");
+    memory_exhausted("the dielectric table");
   } catch (const std::length_error&) {
-    vardolin_detail::memory_exhausted("the dielectric table");
+    memory_exhausted("the dielectric table");
   }
   file.close();
 

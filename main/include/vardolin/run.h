@@ -12,6 +12,14 @@ void Read_Param(param_type& param);
 // truncation_height, truncated_above, truncation and radius_perp2.
 void derive_geometry(param_type& param);
 
+// Diagnostic of exhausted memory on standard error, "Error allocating
+// <what>: Cannot allocate memory" (what: "the array energy"...); every file
+// is closed and the program ends with exit status 1.
+[[noreturn]] void memory_exhausted(const char* what);
+// From here on, an allocation that fails anywhere in the process (a vector
+// in a library included) ends the program with that diagnostic.
+void stop_on_failed_allocation();
+
 // Banner, parameters, per-run arrays and materials of one run.
 void initialize(run_arrays& arrays, param_type& param);
 // Normalisation factors of products of associated Legendre functions.
