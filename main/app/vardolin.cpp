@@ -30,15 +30,14 @@ int nearest_energy(const param_type& param) {
 // The multiple-precision library's storage, from the C allocator: a request
 // that fails ends the program with the memory diagnostic (the library's own
 // handler would abort).
-const char* const work_storage = "the work storage of the run";
 void* mp_allocate(std::size_t n) {
   void* p = std::malloc(n);
-  if (p == nullptr) memory_exhausted(work_storage);
+  if (p == nullptr) allocation_failed();
   return p;
 }
 void* mp_reallocate(void* p, std::size_t, std::size_t n) {
   void* q = std::realloc(p, n);
-  if (q == nullptr && n != 0) memory_exhausted(work_storage);
+  if (q == nullptr && n != 0) allocation_failed();
   return q;
 }
 void mp_free(void* p, std::size_t) { std::free(p); }
@@ -55,9 +54,9 @@ int main() {
   try {
     run_loop();
   } catch (const std::bad_alloc&) {  // a size that no allocation is even tried for
-    memory_exhausted(work_storage);
+    allocation_failed();
   } catch (const std::length_error&) {
-    memory_exhausted(work_storage);
+    allocation_failed();
   }
 }
 

@@ -19,11 +19,17 @@ void memory_exhausted(const char* what) {
 
 namespace {
 
-void allocation_failed() { memory_exhausted("the work storage of the run"); }
+// What is being allocated, for the diagnostic of a failed allocation.
+const char* g_allocating = "the work storage of the run";
 
 }  // namespace
 
+void allocation_failed() { memory_exhausted(g_allocating); }
+
 void stop_on_failed_allocation() { std::set_new_handler(allocation_failed); }
+
+allocating_scope::allocating_scope(const char* what) : outer_(g_allocating) { g_allocating = what; }
+allocating_scope::~allocating_scope() { g_allocating = outer_; }
 
 namespace vardolin_detail {
 

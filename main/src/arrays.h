@@ -33,6 +33,7 @@ void create(rt::FArray<T, R>& a, const typename rt::FArray<T, R>::Bounds& bounds
   double count = 1.0;
   for (const auto& [lo, hi] : bounds) count *= hi >= lo ? static_cast<double>(hi) - lo + 1.0 : 0.0;
   check_size<T>(count, what);
+  const allocating_scope named(what);
   try {
     a.allocate(bounds);
   } catch (const std::bad_alloc&) {

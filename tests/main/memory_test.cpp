@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,19 +104,26 @@ TEST(Memory, RunThatPassesTheCheckGetsToItsEnd) {
 }
 
 // An allocation that fails anywhere in the process, a vector's included,
-// ends the program with the memory diagnostic and status 1.
+// ends the program with the memory diagnostic and status 1; it names the
+// storage being allocated when the program says what that is.
 TEST(Memory, FailedAllocationAnywhereEndsWithTheDiagnostic) {
   if (sanitized) GTEST_SKIP() << "the address sanitizer reports impossible allocations itself";
-  e2e::TempDir dir;
-  const auto r = child::run(dir.path(), "", [](std::vector<double>& v) {
-    stop_on_failed_allocation();
-    rt::list_write({"before"});
-    std::vector<double> huge(std::size_t{1} << 47);  // a PiB
-    v.push_back(huge[0]);
-  });
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, " before\n");
-  EXPECT_EQ(r.err, "Error allocating the work storage of the run: Cannot allocate memory\n");
+  for (const char* named : {"", "the dielectric table"}) {
+    SCOPED_TRACE(named);
+    e2e::TempDir dir;
+    const auto r = child::run(dir.path(), "", [&](std::vector<double>& v) {
+      stop_on_failed_allocation();
+      rt::list_write({"before"});
+      std::optional<allocating_scope> scope;
+      if (*named) scope.emplace(named);
+      std::vector<double> huge(std::size_t{1} << 47);  // a PiB
+      v.push_back(huge[0]);
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, " before\n");
+    EXPECT_EQ(r.err, std::string("Error allocating ") + (*named ? named : "the work storage of the run") +
+                         ": Cannot allocate memory\n");
+  }
 }
 
 }  // namespace
