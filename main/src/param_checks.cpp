@@ -2,6 +2,7 @@
 // values that no run can compute with.
 #include "param_checks.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -62,14 +63,18 @@ int line_of(std::string_view field) {
   return found_on[k - 1] > 0 ? found_on[k - 1] : k;
 }
 
+bool is_control(char c) {
+  const unsigned char b = static_cast<unsigned char>(c);
+  return b < 32 || b == 127;
+}
+
 // A text with each control character written as \xNN.
 std::string escaped(std::string_view text) {
   std::string s;
   for (const char c : text) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) {
+    if (is_control(c)) {
       char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
       s += hex;
     } else {
       s += c;
@@ -123,9 +128,12 @@ std::string_view keyword_value(const param_type& p, std::string_view field) {
   return p.integration.view();
 }
 
-// Refuses the value of a keyword field outside its list, with the texts
-// that the program's routines already use for the geometry and the network.
-void check_keyword(const param_type& p, const keyword_field& k) {
+// Refuses the value of the keyword field `name` outside its list, with the
+// texts that the program's routines already use for the geometry and the
+// network.
+void check_keyword(const param_type& p, std::string_view name) {
+  const keyword_field& k = *std::find_if(keywords.begin(), keywords.end(),
+                                         [&](const keyword_field& f) { return f.name == name; });
   const std::string_view value = keyword_value(p, k.name);
   for (const std::string_view w : k.accepted)
     if (rt::text_equal(value, w)) return;
@@ -139,12 +147,6 @@ void check_keyword(const param_type& p, const keyword_field& k) {
     head = head_of(k.name, shown(value));
   }
   refuse(head, k.name, listed(k.accepted));
-}
-
-const keyword_field& keyword(std::string_view name) {
-  for (const keyword_field& k : keywords)
-    if (k.name == name) return k;
-  return keywords[0];
 }
 
 // A real field that only has to be a number.
@@ -164,13 +166,9 @@ void note_value_line(int line, int where) {
 }
 
 void refuse_control_characters(int line, std::string_view value) {
-  for (const char c : value) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) {
-      const std::string_view field = file_fields[line - 1];
-      refuse(head_of(field, shown(value)), field, "names without control characters (bytes below 32, or 127)");
-    }
-  }
+  if (std::none_of(value.begin(), value.end(), is_control)) return;
+  const std::string_view field = file_fields[line - 1];
+  refuse(head_of(field, shown(value)), field, "names without control characters (bytes below 32, or 127)");
 }
 
 void refuse_unusable_values(const param_type& p) {
@@ -178,7 +176,7 @@ void refuse_unusable_values(const param_type& p) {
   const bool bare = p.geometry == "Yamaguchi";
   const bool coated = p.geometry == "coated";
 
-  check_keyword(p, keyword("polarization"));
+  check_keyword(p, "polarization");
 
   if (!(std::isfinite(p.energy_min) && p.energy_min > 0.0))
     refuse(head_of("energy_min", shown(p.energy_min)), "energy_min", "finite numbers above 0 (eV)");
@@ -189,8 +187,8 @@ void refuse_unusable_values(const param_type& p) {
   if (!(p.angle >= 0.0 && p.angle < pi / 2.0))
     refuse(head_of("angle", shown(p.angle)), "angle", "0 <= angle < pi/2 (rad)");
 
-  check_keyword(p, keyword("geometry"));
-  check_keyword(p, keyword("mean_free_path"));
+  check_keyword(p, "geometry");
+  check_keyword(p, "mean_free_path");
 
   for (const auto& [field, r] : {std::pair{"radius_par"sv, p.radius_par}, std::pair{"radius_perp"sv, p.radius_perp}})
     if (!(std::isfinite(r) && r > 0.0)) refuse(head_of(field, shown(r)), field, "finite numbers above 0 (nm)");
@@ -218,7 +216,7 @@ void refuse_unusable_values(const param_type& p) {
            "-1 < truncation <= 1 except 0 for " + p.geometry.trimmed() + " with Mpole_order " +
                shown(p.Mpole_order) + " (the image dipole would sit at the centre)");
 
-  check_keyword(p, keyword("network"));
+  check_keyword(p, "network");
 
   // Exactly one of coverage and lattice_constant sets the density of the
   // islands: the coverage without interaction or with a continuous network,
@@ -232,9 +230,9 @@ void refuse_unusable_values(const param_type& p) {
            "finite numbers above 0 (nm) with an interaction on a square or hexagonal network");
   check_finite(p.lattice_constant, "lattice_constant", " (nm)");
 
-  check_keyword(p, keyword("interaction"));
-  check_keyword(p, keyword("fresnel"));
-  check_keyword(p, keyword("out"));
+  check_keyword(p, "interaction");
+  check_keyword(p, "fresnel");
+  check_keyword(p, "out");
 
   if (p.n_energy < 1)
     refuse("Error in set_defaults : param%n_energy below 1 : " + shown(p.n_energy), "n_energy", "1 or more");
@@ -249,7 +247,7 @@ void refuse_unusable_values(const param_type& p) {
            "0, 1 for coated");
 
   check_finite(p.energy_pot, "energy_pot", " (eV)");
-  check_keyword(p, keyword("integration"));
+  check_keyword(p, "integration");
 }
 
 }  // namespace vardolin_detail
