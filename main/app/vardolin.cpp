@@ -1,7 +1,12 @@
 // vardolin: optical response of a substrate covered by supported islands.
 // The program runs one simulation after another from the parameter file
 // "Vardolin.inc" until the user answers "n".
+#include <gmp.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
 
 #include "steps.h"
 #include "vardolin/run.h"
@@ -22,9 +27,42 @@ int nearest_energy(const param_type& param) {
   return best;
 }
 
+// The multiple-precision library's storage, from the C allocator: a request
+// that fails ends the program with the memory diagnostic (the library's own
+// handler would abort).
+void* mp_allocate(std::size_t n) {
+  void* p = std::malloc(n);
+  if (p == nullptr) allocation_failed();
+  return p;
+}
+void* mp_reallocate(void* p, std::size_t, std::size_t n) {
+  void* q = std::realloc(p, n);
+  if (q == nullptr && n != 0) allocation_failed();
+  return q;
+}
+void mp_free(void* p, std::size_t) { std::free(p); }
+
+void run_loop();
+
 }  // namespace
 
 int main() {
+  // A failed allocation ends the program with the memory diagnostic and
+  // exit status 1, wherever it happens.
+  stop_on_failed_allocation();
+  mp_set_memory_functions(mp_allocate, mp_reallocate, mp_free);
+  try {
+    run_loop();
+  } catch (const std::bad_alloc&) {  // a size that no allocation is even tried for
+    allocation_failed();
+  } catch (const std::length_error&) {
+    allocation_failed();
+  }
+}
+
+namespace {
+
+void run_loop() {
   param_type param;
   run_arrays arrays;
   int i_pot = 0;
@@ -68,3 +106,5 @@ int main() {
     }
   }
 }
+
+}  // namespace

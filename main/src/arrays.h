@@ -8,15 +8,18 @@
 #include <stdexcept>
 
 #include "rt/runtime.h"
+#include "vardolin/run.h"
 
 namespace vardolin_detail {
 
-// Diagnostic of exhausted memory for `what` ("the array energy"...); exit
-// status 1.
-[[noreturn]] void memory_exhausted(const char* what);
-// Bytes of memory the system can give (its estimate of available memory,
-// else the physical memory).
+// Bytes of memory the system can give now: its estimate of available memory
+// (else the physical memory), and no more than the address space left under
+// the process's limit when it has one.
 double memory_bytes();
+
+// Bytes that a run of these parameters holds at its fullest: the arrays
+// created for it and the work arrays of its steps.
+double run_bytes(const param_type& param);
 
 // Ends the program unless `count` elements of T fit in memory.
 template <class T>
@@ -30,6 +33,7 @@ void create(rt::FArray<T, R>& a, const typename rt::FArray<T, R>::Bounds& bounds
   double count = 1.0;
   for (const auto& [lo, hi] : bounds) count *= hi >= lo ? static_cast<double>(hi) - lo + 1.0 : 0.0;
   check_size<T>(count, what);
+  const allocating_scope named(what);
   try {
     a.allocate(bounds);
   } catch (const std::bad_alloc&) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "arrays.h"
+#include "param_checks.h"
 #include "vardolin/run.h"
 
 #ifndef VARDOLIN_DATA_DIR
@@ -43,6 +44,23 @@ const char* const param_file = "Vardolin.inc";
   rt::pause();
   rt::stop();
 }
+
+// The lines of a file as they are read, counted.
+class CountedLines : public rt::InUnit {
+ public:
+  explicit CountedLines(rt::InUnit& u) : u_(u) {}
+  bool next_line(std::string& line) override {
+    if (!u_.next_line(line)) return false;
+    ++count_;
+    return true;
+  }
+  std::string name() const override { return u_.name(); }
+  int count() const { return count_; }
+
+ private:
+  rt::InUnit& u_;
+  int count_ = 0;
+};
 
 }  // namespace
 
@@ -94,13 +112,9 @@ void set_defaults(param_type& param) {
   param.c_light = 2.997924624722821e17;
 
   Read_Param(param);
-
-  // Sizes that leave a run without any photon energy or any multipole.
-  if (param.n_energy < 1)
-    fatal({"Error in set_defaults : param%n_energy below 1 :", param.n_energy});
-  if (param.geometry == "island" && param.Mpole_order < 1)
-    fatal({"Error in set_defaults : param%Mpole_order below 1 for island :", param.Mpole_order});
-
+  // Values that no run can compute with stop the program here, before the
+  // geometry is derived from them.
+  vardolin_detail::refuse_unusable_values(param);
   derive_geometry(param);
 }
 
@@ -131,12 +145,21 @@ void Read_Param(param_type& param) {
       param.result_file,        param.integration,      param.compare_exp,
       param.exp_file};
 
+  // The names of files and directories, refused as soon as they are read
+  // when they hold a control character.
+  auto is_name = [](int line) { return line == 1 || (line >= 7 && line <= 9) || line == 28 || line == 31; };
+
+  CountedLines lines(file);
   int counter = 1;
   for (const rt::Target& field : fields) {
-    const rt::ReadStatus status = rt::list_read(file, {field});
+    const rt::ReadStatus status = rt::list_read(lines, {field});
     if (status == rt::ReadStatus::End) rt::io_failure(status, "READ", param_file);
     if (status == rt::ReadStatus::Error)
       fatal({"Error during reading of Vardolin.inc at line # ", counter});
+    vardolin_detail::note_value_line(counter, lines.count());
+    if (is_name(counter))
+      vardolin_detail::refuse_control_characters(
+          counter, std::string_view(static_cast<const char*>(field.ptr()), field.length()));
     ++counter;
   }
   file.close();
@@ -234,20 +257,11 @@ void initialize(run_arrays& arrays, param_type& param) {
   const bool island = param.geometry == "island";
   const bool dipole = param.geometry == "Yamaguchi" || param.geometry == "coated";
 
-  // The whole run's arrays must fit in memory. Sizes are worked out in
-  // double precision before any bound is formed, so that an absurd order or
-  // energy count ends as exhausted memory and never overflows.
-  {
-    const double m2 = 2.0 * m, m1 = m + 1.0, e = ne;
-    double bytes = e * (sizeof(double) + 2 * sizeof(cplx));  // grid and two dielectric functions
-    if (island)
-      bytes += m2 * m2 * 2 * sizeof(cplx) + m2 * 2 * sizeof(cplx) + m1 * m1 * 2 * sizeof(int_X_type) +
-               m1 * 2 * sizeof(int_Z_type) + m1 * m1 * 2 * sizeof(double) +
-               e * (4 * sizeof(cplx) + 3 * sizeof(cplx) + sizeof(surf_coef_type) + sizeof(double));
-    else if (dipole)
-      bytes += e * (4 * sizeof(cplx) + sizeof(surf_coef_type) + sizeof(double) + sizeof(cplx));
-    vardolin_detail::check_size<char>(bytes, "the arrays of the run");
-  }
+  // The whole run must fit in memory, the work arrays of its steps included.
+  // Sizes are worked out in double precision before any bound is formed, so
+  // that an absurd order or energy count ends as exhausted memory and never
+  // overflows.
+  vardolin_detail::check_size<char>(vardolin_detail::run_bytes(param), "the arrays of the run");
 
   if (island) {
     vardolin_detail::create(arrays.Mpole_matrix, {{{1, 2 * m}, {1, 2 * m}, {0, 1}}}, "the array Mpole_matrix");

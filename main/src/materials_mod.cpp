@@ -79,6 +79,7 @@ void get_epsilon(const rt::FArray<double, 1>& energy, rt::FArray<cplx, 1>& eps,
   // so that a short file with a huge count fails on its missing records.
   std::vector<double> x, nn, kk;
   try {
+    const allocating_scope named("the dielectric table");
     const std::size_t guess = static_cast<std::size_t>(n < (1 << 20) ? n : (1 << 20));
     x.reserve(guess);
     nn.reserve(guess);
@@ -91,9 +92,9 @@ void get_epsilon(const rt::FArray<double, 1>& energy, rt::FArray<cplx, 1>& eps,
       kk.push_back(kv);
     }
   } catch (const std::bad_alloc&) {
-    vardolin_detail::memory_exhausted("the dielectric table");
+    memory_exhausted("the dielectric table");
   } catch (const std::length_error&) {
-    vardolin_detail::memory_exhausted("the dielectric table");
+    memory_exhausted("the dielectric table");
   }
   file.close();
 

@@ -102,24 +102,30 @@ TEST(DipoleRun, CoatedModelAsksAgainForTheCoatingsFiniteSizeCorrection) {
   EXPECT_EQ(data_rows(dir / "results.dat").size(), 6u);
 }
 
+// The default order, chosen for the multipole model, is refused as soon as
+// the parameter file is read: no table is read and no file written.
 TEST(DipoleRun, DefaultMultipoleOrderStopsEitherModel) {
   struct Case {
     std::string geometry, message;
   };
   for (const Case& c :
        {Case{"Yamaguchi",
-             "  Error in Spheroid_Yamaguchi for param%Mpole_order : " + std::string(12, ' ') + "5"},
+             "  Error in Spheroid_Yamaguchi for param%Mpole_order : 5 (line 25 of Vardolin.inc) :"
+             " accepted values are 0, 1, 2 for Yamaguchi"},
         Case{"coated",
-             "  Error in Coating_Yamaguchi for param%Mpole_order :" + std::string(12, ' ') + "5"}}) {
+             "  Error in Coating_Yamaguchi for param%Mpole_order : 5 (line 25 of Vardolin.inc) :"
+             " accepted values are 0, 1 for coated"}}) {
     SCOPED_TRACE(c.geometry);
     e2e::TempDir dir;
     write_tables(dir);
     auto params = dipole_run(c.geometry, 5);
     params[23] = "T";  // the table is not begun either
+    params[10] = "A-parameter";  // nor is the user asked for the correction
     e2e::write_params(dir.path(), params);
     const auto r = e2e::run(dir.path(), "n\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("\n" + c.message + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("*\n" + c.message + "\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Enter"), std::string::npos);
     EXPECT_EQ(r.out.find("Other simulation"), std::string::npos);
     EXPECT_FALSE(e2e::fs::exists(dir / "results.dat"));
     EXPECT_FALSE(e2e::fs::exists(dir / "Polarizability.dat"));

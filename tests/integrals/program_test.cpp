@@ -84,14 +84,16 @@ TEST(ProgramIntegrals, BothIntegrationMethodsGiveTheSameSpectrum) {
   }
 }
 
-TEST(ProgramIntegrals, UnknownIntegrationMethodStopsBeforeTheEnergyLoop) {
+TEST(ProgramIntegrals, UnknownIntegrationMethodIsRefusedBeforeTheIntegrals) {
   e2e::TempDir dir;
   e2e::write_params(dir.path(), {{24, "3"}, {29, "Gauleg"}});
   const auto r = e2e::run(dir.path(), "n\n");
   EXPECT_EQ(r.status, 1);
-  const auto setup = r.out.find(" Setting up all the integrals ! Wait...\n");
-  ASSERT_NE(setup, std::string::npos) << r.out;
-  EXPECT_EQ(r.out.substr(setup + 40), " Error in the integration method !\n");
+  EXPECT_EQ(r.out.find(" Setting up all the integrals ! Wait..."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n Error in Read_Param : param%integration = 'Gauleg' (line 29 of Vardolin.inc) :"
+                       " accepted values are quadpack, gauleg\n"),
+            std::string::npos)
+      << r.out;
 }
 
 }  // namespace

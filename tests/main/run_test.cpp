@@ -85,8 +85,9 @@ TEST(RunLoop, EndOfInputAtTheQuestion) {
   EXPECT_NE(r.err, "");
 }
 
-// Faults of the parameter file and of the island geometry: the lines after
-// the banner, and the exit status.
+// Faults of the parameter file and of the island geometry that are not
+// refusals of a single value: the lines after the banner, and the exit
+// status.
 TEST(RunLoop, ParameterAndGeometryFaults) {
   const std::string dashes = " " + std::string(41, '-') + "\n";
   auto box_line = [](std::string s) { return " " + s + std::string(41 - s.size(), ' ') + "\n"; };
@@ -106,11 +107,6 @@ TEST(RunLoop, ParameterAndGeometryFaults) {
        " Error during reading of Vardolin.inc at line # " + integer12(11) + "\n"},
       {"blank lines do not count", {{1, "\n\nnodata"}, {3, "\n1.5 eV"}, {5, "angle"}},
        " Error during reading of Vardolin.inc at line # " + integer12(5) + "\n"},
-      {"case-sensitive model", {{6, "Island"}},
-       "  Error in initialize for param%geometry !! \n  Error in vardolin for param%geometry !\n"},
-      {"network", {{16, "hexagona"}}, " Error in the type of network : hexagona        not supported yet !\n"},
-      {"network before sphere", {{16, "tri"}, {13, "8.8"}},
-       " Error in the type of network : tri             not supported yet !\n"},
       {"overlap goes on", {{1, "nodata"}, {18, "10.0"}, {19, "dipole"}}, overlap + no_ag},
       {"lines after the last value", {{1, "nodata"}, {31, "experi\n\x01 abc\n/"}}, no_ag},
       {"touching islands", {{1, "nodata"}, {18, "17.6"}, {19, "dipole"}}, no_ag},
@@ -118,20 +114,11 @@ TEST(RunLoop, ParameterAndGeometryFaults) {
        dashes + box_line("              WARNING") + box_line(" The case of a sphere is impossible to") +
            box_line(" handle by the spheroidal model") + box_line(" Use the KORVAL program insted") +
            dashes},
-      {"sphere, dipole model", {{6, "Yamaguchi"}, {13, "8.8"}},
+      {"sphere, dipole model", {{6, "Yamaguchi"}, {13, "8.8"}, {25, "1"}},
        dashes + box_line("              WARNING") + box_line(" The case of a sphere is impossible to") +
            box_line(" handle by the spheroidal model") + box_line(" Use the KORVAL program insted") +
            dashes},
-      {"ratio too big", {{15, "1.5"}}, " ERROR : abs(Truncation ration) too big \n"},
-      {"ratio too negative", {{15, "-1.5"}}, overlap + " ERROR : abs(Truncation ration) too big \n"},
-      {"ratio not a number", {{15, "NaN"}}, " ERROR : abs(Truncation ration) too big \n"},
-      {"no multipole", {{25, "0"}},
-       " Error in set_defaults : param%Mpole_order below 1 for island :" + integer12(0) + "\n"},
       {"no multipole, dipole model", {{1, "nodata"}, {25, "0"}, {6, "coated"}}, no_ag},
-      {"no energy", {{24, "0"}, {25, "0"}},
-       " Error in set_defaults : param%n_energy below 1 :" + integer12(0) + "\n"},
-      {"negative energy count, dipole model", {{24, "-3"}, {6, "Yamaguchi"}},
-       " Error in set_defaults : param%n_energy below 1 :" + integer12(-3) + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,7 +190,7 @@ TEST(RunLoop, TextsOfTheParameterFile) {
 // status 1, never with a signal.
 TEST(RunLoop, ArraysBeyondMemory) {
   for (const auto& changes : std::vector<std::map<int, std::string>>{
-           {{24, "2147483647"}}, {{25, "2000000000"}}, {{24, "2147483647"}, {6, "coated"}}}) {
+           {{24, "2147483647"}}, {{25, "2000000000"}}, {{24, "2147483647"}, {6, "coated"}, {25, "1"}}}) {
     e2e::TempDir dir;
     write_tables(dir.path());
     auto ch = changes;

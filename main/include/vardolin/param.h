@@ -1,6 +1,8 @@
 // The parameter record of a run and the records shared by the subsystems.
 #pragma once
 #include <complex>
+#include <span>
+#include <string_view>
 
 #include "rt/runtime.h"
 
@@ -109,3 +111,23 @@ struct run_arrays {
   rt::FArray<surf_coef_type, 1> surf_coef;     // (1:nE)
   rt::FArray<double, 1> spectrum;              // (1:nE)
 };
+
+// The fields of "Vardolin.inc" in the order of its lines: line k sets the
+// field named param_file_fields()[k - 1].
+std::span<const std::string_view> param_file_fields();
+
+// A field of "Vardolin.inc" that takes one of a few keywords. The value read
+// is compared with each keyword as a blank-padded text, case-sensitive, with
+// leading blanks counting: "DR" followed by blanks is "DR", while "dr" and
+// " DR" are not. With `refused` set, any other value stops the program as
+// soon as the file is read, with a message naming the field, its line, the
+// value and the keywords; without it (`bound`), another value only costs the
+// optional output that the field chooses.
+struct keyword_field {
+  std::string_view name;                        // the field of param_type
+  int line;                                     // its line in "Vardolin.inc"
+  std::span<const std::string_view> accepted;   // the keywords
+  bool refused;
+};
+// Every keyword field, in the order of the file's lines.
+std::span<const keyword_field> keyword_fields();

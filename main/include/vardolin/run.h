@@ -4,13 +4,40 @@
 #include "vardolin/param.h"
 
 // Defaults, then the parameter file "Vardolin.inc", then the island geometry.
+// A value that no run can compute with (a keyword outside its list, a number
+// out of its range) stops the program before the geometry is derived.
 void set_defaults(param_type& param);
-// Reads the 31 values of "Vardolin.inc" into their fields.
+// Reads the 31 values of "Vardolin.inc" into their fields. A name that holds
+// a control character stops the program as soon as it is read.
 void Read_Param(param_type& param);
 // Derives radius_base, density, lattice_constant, coverage, island_type, xi0,
 // foci_distance, island_volume, mean_thickness, shape_ratio,
 // truncation_height, truncated_above, truncation and radius_perp2.
 void derive_geometry(param_type& param);
+
+// Diagnostic of exhausted memory on standard error, "Error allocating
+// <what>: Cannot allocate memory" (what: "the array energy"...); every file
+// is closed and the program ends with exit status 1.
+[[noreturn]] void memory_exhausted(const char* what);
+// The diagnostic for an allocation that failed: it names the storage of the
+// innermost allocating_scope, the run's work storage outside any.
+[[noreturn]] void allocation_failed();
+// From here on, an allocation through operator new that fails anywhere in
+// the process (a vector in a library included) ends the program with that
+// diagnostic.
+void stop_on_failed_allocation();
+// While it lives, the diagnostic of a failed allocation names `what` as the
+// storage being allocated.
+class allocating_scope {
+ public:
+  explicit allocating_scope(const char* what);
+  ~allocating_scope();
+  allocating_scope(const allocating_scope&) = delete;
+  allocating_scope& operator=(const allocating_scope&) = delete;
+
+ private:
+  const char* outer_;
+};
 
 // Banner, parameters, per-run arrays and materials of one run.
 void initialize(run_arrays& arrays, param_type& param);
