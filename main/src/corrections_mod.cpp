@@ -1,8 +1,6 @@
 // Finite-size correction of a metal's dielectric function: the bulk Drude
 // term is taken out and a Drude term with a size-dependent damping put in.
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "vardolin/run.h"
@@ -22,11 +20,6 @@ void dielectric_func_corrections(rt::FArray<cplx, 1>& eps, const rt::Text<10>& m
   double wp = 0.0, g_bulk = 0.0, vf = 0.0, s = 0.0, dwp = 0.0;
   {
     rt::InFile file(path);
-    if (!file.ok()) {
-      const int err = errno;
-      rt::io_failure(err != 0 ? err : 2, "OPEN", path,
-                     "Cannot open file '" + path + "': " + std::strerror(err));
-    }
     rt::list_read_or_fail(file, {wp});
     rt::list_read_or_fail(file, {g_bulk});
     rt::list_read_or_fail(file, {vf});

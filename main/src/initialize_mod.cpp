@@ -1,9 +1,7 @@
 // Parameters of a run: defaults, the parameter file "Vardolin.inc", the
 // derived island geometry; the banner and the per-run arrays; the
 // normalisation table of the Legendre products.
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -125,11 +123,6 @@ void Read_Param(param_type& param) {
     rt::stop();
   }
   rt::InFile file(param_file);
-  if (!file.ok()) {
-    const int err = errno;
-    rt::io_failure(err != 0 ? err : 2, "OPEN", param_file,
-                   std::string("Cannot open file '") + param_file + "': " + std::strerror(err));
-  }
 
   // The fields in the order of the file's lines.
   const rt::Target fields[31] = {

@@ -1,9 +1,7 @@
 // Photon-energy grid and the dielectric functions of the materials, read from
 // tables of refractive index and extinction coefficient and interpolated onto
 // the grid.
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -55,11 +53,6 @@ void get_epsilon(const rt::FArray<double, 1>& energy, rt::FArray<cplx, 1>& eps,
   if (!rt::file_exists(name)) table_error({"ERROR (get_epsilon) : File = ", name, " non existing"});
 
   rt::InFile file(name);
-  if (!file.ok()) {
-    const int err = errno;
-    rt::io_failure(err != 0 ? err : 2, "OPEN", name,
-                   "Cannot open file '" + name + "': " + std::strerror(err));
-  }
 
   // Header: kind of abscissa (1 energies in eV, 2 wavelengths in micrometres),
   // first and last abscissa, number of data records.
