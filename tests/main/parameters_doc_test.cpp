@@ -1,7 +1,8 @@
 // The reference of the parameter file, docs/parameters.md, against the
 // program: its table of the 31 lines names the fields in the order the reader
-// fills them, gives the defaults the program stores, and lists only keywords
-// that a run accepts.
+// fills them, gives the defaults the program stores, and lists exactly the
+// keywords that a run accepts; any other word is refused, except where the
+// reference says that it only skips an output.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "child.h"
 #include "e2e.h"
+#include "vardolin/param.h"
 #include "vardolin/run.h"
 
 namespace {
@@ -26,6 +28,7 @@ struct DocRow {
   std::string name;                   // field name, without backticks
   std::string kind;                   // keyword, text, real, integer or logical
   std::string default_value;          // as written on a line of the file
+  std::string accepted;               // the cell "accepted values" as written
   std::vector<std::string> keywords;  // accepted keywords (kind keyword)
 };
 
@@ -76,7 +79,8 @@ std::vector<DocRow> read_doc_table() {
     r.kind = c[col["kind"]].substr(0, c[col["kind"]].find(' '));
     const auto def = code_spans(c[col["default"]]);
     r.default_value = def.empty() ? "" : def[0];
-    if (r.kind == "keyword") r.keywords = code_spans(c[col["accepted values"]]);
+    r.accepted = c[col["accepted values"]];
+    if (r.kind == "keyword") r.keywords = code_spans(r.accepted);
     rows.push_back(r);
   }
   return rows;
@@ -256,6 +260,7 @@ std::string answers_for(const std::string& keyword) {
 // three photon energies and multipole order 1, which every model accepts.
 struct KeywordRun {
   e2e::RunResult result;
+  bool results_written = false;
   std::vector<std::string> results_file;
 };
 
@@ -268,6 +273,7 @@ KeywordRun run_with(int line, const std::string& value) {
   write_inc(dir.path(), lines);
   KeywordRun k;
   k.result = e2e::run(dir.path(), answers_for(value) + "n\n", {{"NO_STOP_MESSAGE", "1"}});
+  k.results_written = fs::exists(dir / "results.dat");
   k.results_file = e2e::read_lines(dir / "results.dat");
   return k;
 }
@@ -293,6 +299,58 @@ TEST(ParametersDoc, EveryDocumentedKeywordRuns) {
     }
   }
   EXPECT_GE(checked, 30);
+}
+
+// The keyword rows of the table are the program's keyword fields, line for
+// line, with the same words in the same order, and a field whose other words
+// are not refused says so ("only skips" an output); the names of the 31 lines
+// are the program's own list.
+TEST(ParametersDoc, KeywordListsAreTheProgramsOwn) {
+  ASSERT_EQ(doc().size(), 31u);
+  const auto names = param_file_fields();
+  ASSERT_EQ(names.size(), 31u);
+  for (std::size_t k = 0; k < 31; ++k) EXPECT_EQ(doc()[k].name, names[k]) << "line " << k + 1;
+
+  std::map<int, std::vector<std::string>> documented, program;
+  for (const DocRow& row : doc())
+    if (row.kind == "keyword") documented[row.line] = row.keywords;
+  for (const keyword_field& f : keyword_fields()) {
+    const DocRow& row = doc()[static_cast<std::size_t>(f.line - 1)];
+    EXPECT_EQ(row.name, f.name);
+    EXPECT_EQ(row.accepted.find("only skips") == std::string::npos, f.refused) << row.name << ": " << row.accepted;
+    program[f.line] = std::vector<std::string>(f.accepted.begin(), f.accepted.end());
+  }
+  EXPECT_EQ(documented, program);
+}
+
+// A word that the reference does not list, on each keyword line in turn:
+// refused lines stop the program at once, with status 1, a message that
+// names the field, its line and the documented words, and no results file;
+// the others run to a complete results file.
+TEST(ParametersDoc, AnUndocumentedKeywordIsRefusedOrOnlySkipsAnOutput) {
+  ASSERT_EQ(doc().size(), 31u);
+  ASSERT_FALSE(keyword_fields().empty());
+  for (const keyword_field& f : keyword_fields()) {
+    const DocRow& row = doc()[static_cast<std::size_t>(f.line - 1)];
+    SCOPED_TRACE("line " + std::to_string(row.line) + " " + row.name + " = zq");
+    const KeywordRun k = run_with(row.line, "zq");
+    if (!f.refused) {
+      EXPECT_EQ(k.result.status, 0) << k.result.out << k.result.err;
+      EXPECT_EQ(data_rows(k.results_file), 3) << k.result.out;
+      continue;
+    }
+    EXPECT_EQ(k.result.status, 1) << k.result.out << k.result.err;
+    EXPECT_FALSE(k.results_written);
+    std::string words;
+    for (const std::string& w : row.keywords) words += (words.empty() ? "" : ", ") + w;
+    const std::string where = " (line " + std::to_string(row.line) + " of Vardolin.inc) : accepted values are ";
+    const auto at = k.result.out.find(where);
+    ASSERT_NE(at, std::string::npos) << k.result.out;
+    const std::size_t start = k.result.out.rfind('\n', at) + 1;
+    const std::string head = k.result.out.substr(start, at - start);
+    EXPECT_TRUE(std::regex_search(head, std::regex("(^|[^A-Za-z_])" + row.name + "([^A-Za-z_]|$)"))) << head;
+    EXPECT_EQ(k.result.out.substr(at + where.size()), words + "\n");
+  }
 }
 
 }  // namespace
