@@ -18,12 +18,6 @@ void Multipole_System_below(rt::FArray<cplx, 3>& Mpole_matrix, rt::FArray<cplx, 
                             const rt::FArray<int_Z_type, 2>& int_Z,
                             const rt::FArray<double, 3>& norm_ll);
 
-// ---- Multiple-precision fallback of linsolver: solves a (n x n,
-// column-major) x = b again with a rising working precision until the
-// relative residual is at most tol; b receives the solution rounded to double
-// precision. Adds one record to "error_lin.dat".
-void ZMlinsolver(const cplx* a, cplx* b, int n, double tol);
-
 // A square matrix of multiple-precision complex numbers, column-major,
 // indices from 1 as in the factorisation's description.
 struct ZmMatrix {
