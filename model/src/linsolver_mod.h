@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "model/model.h"
-#include "zm_number.h"
+#include "model/zm_number.h"
 
 // ---- The two formula sets of the multipole system (centre of the spheroid
 // on or above the substrate plane, respectively below it).
@@ -22,20 +22,18 @@ void Multipole_System_below(rt::FArray<cplx, 3>& Mpole_matrix, rt::FArray<cplx, 
 // indices from 1 as in the factorisation's description.
 struct ZmMatrix {
   int n = 0;
-  std::vector<zm::Complex> v;
-  explicit ZmMatrix(int n_) : n(n_), v(static_cast<std::size_t>(n_) * n_) {}
-  zm::Complex& operator()(int i, int j) {
-    return v[static_cast<std::size_t>(j - 1) * n + (i - 1)];
-  }
+  zm::ComplexArray v;
+  ZmMatrix(int n_, mpfr_prec_t prec) : n(n_), v(static_cast<std::size_t>(n_) * n_, prec) {}
+  mpc_ptr operator()(int i, int j) { return v[static_cast<std::size_t>(j - 1) * n + (i - 1)]; }
 };
 
 // Crout LU factorisation with implicit (row-scaled) partial pivoting; indx
 // (1..n, stored from indx[0]) records the row interchanged at each step.
 // A row of zeros pauses and stops the program.
-void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx);
+void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx, zm::Arith& ar);
 // Forward and back substitution with the factors of ZMLUDCMP; b (b[0] is
 // element 1) is replaced by the solution.
-void ZMLUBKSB(ZmMatrix& a, const std::vector<int>& indx, std::vector<zm::Complex>& b);
+void ZMLUBKSB(ZmMatrix& a, const std::vector<int>& indx, zm::ComplexArray& b, zm::Arith& ar);
 
 // Significant decimal digits last requested by the fallback in this process
 // (0 until a fallback needed a second attempt).

@@ -1,12 +1,31 @@
 // Multiple-precision numbers of the linear solver's fallback.
-#include "zm_number.h"
+//
+// The complex products work, up to 190 bits, on the significands themselves:
+// a value is a sign, an exponent and a significand of at most three 64-bit
+// limbs, 0.m x 2^e with the top bit of m set, as the library keeps it. Exact
+// products of two significands take six limbs; a sum of two values is formed
+// in the limbs of its operands (the smaller operand shifted to the larger's
+// exponent, the bits that fall off kept as a sticky bit), then rounded to
+// nearest with ties to even. Where the exact result is
+// zero, its sign follows the rules of the library (and of IEEE arithmetic)
+// for x*y - z*w and x*y + z*w written out term by term, which is how the
+// library rounds a complex product.
+#include "model/zm_number.h"
 
+#include <gmp.h>
+
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <string>
+#include <cstring>
+#include <memory>
 
 namespace zm {
 namespace {
+
+static_assert(GMP_NUMB_BITS == 64 && GMP_NAIL_BITS == 0, "64-bit limbs without nails");
+
+using limb = mp_limb_t;
+using u128 = unsigned __int128;
 
 // Guard bits carried beyond the binary equivalent of the requested digits.
 constexpr int kGuardBits = 10;
@@ -20,19 +39,351 @@ mpfr_prec_t bits_for(int d) {
   return static_cast<mpfr_prec_t>(b);
 }
 
-std::string trim(std::string_view s) {
-  std::size_t i = 0, j = s.size();
-  while (i < j && (s[i] == ' ' || s[i] == '\t')) ++i;
-  while (j > i && (s[j - 1] == ' ' || s[j - 1] == '\t')) --j;
-  return std::string(s.substr(i, j - i));
+std::size_t limbs_of(mpfr_prec_t prec) { return static_cast<std::size_t>((prec + 63) / 64); }
+
+// ------------------------------------------------ values in a 192-bit frame
+#define ZM_INLINE inline __attribute__((always_inline))
+
+// A finite value: zero, or (-1)^neg 0.m x 2^e with the significand in m[0..2]
+// (m[2] most significant, top bit set, bits below the precision zero).
+struct V3 {
+  limb m[3];
+  long e;
+  bool neg;
+  bool zero;
+};
+
+// An exact product of two nonzero values: six limbs, normalised.
+struct V6 {
+  limb m[6];
+  long e;
+};
+
+using Cut = detail::Cut;
+
+// A value of NL limbs, its significand top-aligned in three.
+template <int NL>
+ZM_INLINE V3 unpack(mpfr_srcptr x) {
+  V3 v;
+  v.neg = mpfr_signbit(x) != 0;
+  v.zero = mpfr_zero_p(x) != 0;
+  v.e = mpfr_custom_get_exp(x);
+  const limb* s = static_cast<const limb*>(mpfr_custom_get_significand(x));
+  v.m[2] = s[NL - 1];
+  v.m[1] = NL >= 2 ? s[NL - 2] : 0;
+  v.m[0] = NL >= 3 ? s[NL - 3] : 0;
+  return v;
 }
 
-// One real part from its decimal text (E or D exponent, inf, nan).
-void set_real_text(mpfr_ptr x, std::string s) {
-  for (char& c : s)
-    if (c == 'D' || c == 'd') c = 'E';
-  if (s.empty() || mpfr_set_str(x, s.c_str(), 10, MPFR_RNDN) != 0) mpfr_set_nan(x);
+template <int NL>
+ZM_INLINE void pack(mpfr_ptr x, const V3& v) {
+  limb* s = static_cast<limb*>(mpfr_custom_get_significand(x));
+  if (v.zero) {
+    mpfr_custom_init_set(x, v.neg ? -MPFR_ZERO_KIND : MPFR_ZERO_KIND, 0, mpfr_get_prec(x), s);
+    return;
+  }
+  s[NL - 1] = v.m[2];
+  if (NL >= 2) s[NL - 2] = v.m[1];
+  if (NL >= 3) s[NL - 3] = v.m[0];
+  mpfr_custom_init_set(x, v.neg ? -MPFR_REGULAR_KIND : MPFR_REGULAR_KIND, v.e, mpfr_get_prec(x), s);
 }
+
+// r = a*b exactly, normalised.
+ZM_INLINE void mul_exact(const limb* a, long ae, const limb* b, long be, V6& r) {
+  u128 t;
+  limb c, r0, r1, r2, r3, r4, r5;
+  t = static_cast<u128>(a[0]) * b[0];
+  r0 = static_cast<limb>(t);
+  c = static_cast<limb>(t >> 64);
+  t = static_cast<u128>(a[0]) * b[1] + c;
+  r1 = static_cast<limb>(t);
+  c = static_cast<limb>(t >> 64);
+  t = static_cast<u128>(a[0]) * b[2] + c;
+  r2 = static_cast<limb>(t);
+  r3 = static_cast<limb>(t >> 64);
+  t = static_cast<u128>(a[1]) * b[0] + r1;
+  r1 = static_cast<limb>(t);
+  c = static_cast<limb>(t >> 64);
+  t = static_cast<u128>(a[1]) * b[1] + r2 + c;
+  r2 = static_cast<limb>(t);
+  c = static_cast<limb>(t >> 64);
+  t = static_cast<u128>(a[1]) * b[2] + r3 + c;
+  r3 = static_cast<limb>(t);
+  r4 = static_cast<limb>(t >> 64);
+  t = static_cast<u128>(a[2]) * b[0] + r2;
+  r2 = static_cast<limb>(t);
+  c = static_cast<limb>(t >> 64);
+  t = static_cast<u128>(a[2]) * b[1] + r3 + c;
+  r3 = static_cast<limb>(t);
+  c = static_cast<limb>(t >> 64);
+  t = static_cast<u128>(a[2]) * b[2] + r4 + c;
+  r4 = static_cast<limb>(t);
+  r5 = static_cast<limb>(t >> 64);
+  // a product of two significands in [1/2, 1) lies in [1/4, 1): shift by
+  // one bit when the top one is clear (without a branch)
+  const limb sh = (r5 >> 63) ^ 1;
+  r5 = (r5 << sh) | ((r4 >> 63) & sh);
+  r4 = (r4 << sh) | ((r3 >> 63) & sh);
+  r3 = (r3 << sh) | ((r2 >> 63) & sh);
+  r2 = (r2 << sh) | ((r1 >> 63) & sh);
+  r1 = (r1 << sh) | ((r0 >> 63) & sh);
+  r0 <<= sh;
+  r.e = ae + be - static_cast<long>(sh);
+  r.m[0] = r0;
+  r.m[1] = r1;
+  r.m[2] = r2;
+  r.m[3] = r3;
+  r.m[4] = r4;
+  r.m[5] = r5;
+}
+
+// Rounds the three top limbs `top` of a normalised value (with `sticky` for
+// nonzero bits below them) to nearest, ties to even, at the cut c; the result
+// goes to out. Returns true when the rounding carried into a new leading bit
+// (exponent one higher).
+ZM_INLINE bool round_top(const limb* top, bool sticky, const Cut& c, limb* out) {
+  // Written without branches: the round bit falls either way at random.
+  const limb round = (top[0] & c.round[0]) | (top[1] & c.round[1]) | (top[2] & c.round[2]);
+  const limb below = (top[0] & c.below[0]) | (top[1] & c.below[1]) | (top[2] & c.below[2]);
+  const limb odd = (top[0] & c.unit[0]) | (top[1] & c.unit[1]) | (top[2] & c.unit[2]);
+  const limb up = -static_cast<limb>((round != 0) & ((below != 0) | sticky | (odd != 0)));
+  u128 t = static_cast<u128>(top[0] & c.keep[0]) + (c.unit[0] & up);
+  out[0] = static_cast<limb>(t);
+  t = static_cast<u128>(top[1] & c.keep[1]) + (c.unit[1] & up) + static_cast<limb>(t >> 64);
+  out[1] = static_cast<limb>(t);
+  t = static_cast<u128>(top[2] & c.keep[2]) + (c.unit[2] & up) + static_cast<limb>(t >> 64);
+  out[2] = static_cast<limb>(t);
+  if (t >> 64) {  // 0.11..1 rounded up to 1.0: 0.1 x 2
+    out[2] = limb{1} << 63;
+    return true;
+  }
+  return false;
+}
+
+// An exact product rounded.
+ZM_INLINE void round_product(const V6& p, bool neg, const Cut& c, V3& r) {
+  r.neg = neg;
+  r.zero = false;
+  r.e = p.e;
+  if (round_top(p.m + 3, (p.m[0] | p.m[1] | p.m[2]) != 0, c, r.m)) ++r.e;
+}
+
+// Normalises a nonzero significand of N limbs (shifts it left until its top
+// bit is set); returns the shift.
+template <int N>
+inline int normalise(limb* x) {
+  int top = N - 1;
+  while (x[top] == 0) --top;
+  const int lz = __builtin_clzll(x[top]);
+  const int q = N - 1 - top;
+  if (q == 0 && lz == 0) return 0;
+  limb z[2 * N] = {};
+#pragma GCC unroll 6
+  for (int k = 0; k < N; ++k) z[k + N] = x[k];
+  // x[k] = bits of z shifted left by 64 q + lz, read from z[k + N - q] down
+#pragma GCC unroll 6
+  for (int k = 0; k < N; ++k)
+    x[k] = (z[k + N - q] << lz) | ((z[k + N - q - 1] >> 1) >> (63 - lz));
+  return 64 * q + lz;
+}
+
+// The rounded sum (-1)^an a + (-1)^bn b of two nonzero values whose
+// significands fill N limbs (a product of two values, or a value) with at
+// least two free bits below the precision; false when it is exactly zero
+// (r then untouched).
+//
+// The sum is formed in the N limbs themselves: when the exponents differ by
+// at most one nothing falls off and the sum is exact; when they differ more,
+// at most one leading bit cancels, and the bits of b that fall off are kept as
+// a sticky bit (for a difference, one unit is first taken from the frame, so
+// that the exact value lies strictly inside the unit above): the free bits
+// below the precision keep every rounding boundary off that open unit.
+template <int N>
+bool add_round(const limb* am, long ae, bool an, const limb* bm, long be, bool bn, const Cut& c,
+               V3& r) {
+  if (ae < be || (ae == be && an != bn)) {
+    bool swap = ae < be;
+    if (!swap) {  // equal exponents, a difference: the larger significand first
+      for (int k = N - 1; k >= 0; --k)
+        if (am[k] != bm[k]) {
+          swap = am[k] < bm[k];
+          break;
+        }
+    }
+    if (swap) {
+      std::swap(am, bm);
+      std::swap(ae, be);
+      std::swap(an, bn);
+    }
+  }
+  // y = b shifted right by d bits; `lost`: the bits that fell off
+  const unsigned long d = static_cast<unsigned long>(ae - be);
+  limb y[N];
+  limb lost = 0;
+  if (d >= 64ul * N) {
+#pragma GCC unroll 6
+    for (int k = 0; k < N; ++k) y[k] = 0;
+    lost = 1;
+  } else {
+    const int q = static_cast<int>(d >> 6), s = static_cast<int>(d & 63);
+    limb z[2 * N + 1] = {};
+#pragma GCC unroll 6
+    for (int k = 0; k < N; ++k) z[k] = bm[k];
+#pragma GCC unroll 6
+    for (int k = 0; k < N; ++k) {
+      y[k] = (z[k + q] >> s) | ((z[k + q + 1] << 1) << (63 - s));
+      lost |= k < q ? z[k] : (k == q ? z[k] & ((limb{1} << s) - 1) : 0);
+    }
+  }
+  const bool sticky = lost != 0;
+  limb x[N];
+  long e = ae;
+  bool low = sticky;
+  if (an == bn) {
+    limb carry = 0;
+#pragma GCC unroll 6
+    for (int k = 0; k < N; ++k) {
+      const u128 t = static_cast<u128>(am[k]) + y[k] + carry;
+      x[k] = static_cast<limb>(t);
+      carry = static_cast<limb>(t >> 64);
+    }
+    if (carry) {
+      low = low || (x[0] & 1);
+#pragma GCC unroll 6
+      for (int k = 0; k < N - 1; ++k) x[k] = (x[k] >> 1) | (x[k + 1] << 63);
+      x[N - 1] = (x[N - 1] >> 1) | (limb{1} << 63);
+      ++e;
+    }
+  } else {
+    limb borrow = sticky ? 1 : 0;
+#pragma GCC unroll 6
+    for (int k = 0; k < N; ++k) {
+      const u128 t = static_cast<u128>(am[k]) - y[k] - borrow;
+      x[k] = static_cast<limb>(t);
+      borrow = static_cast<limb>(t >> 64) & 1;
+    }
+    if (!(x[N - 1] >> 63)) {
+      limb any = 0;
+#pragma GCC unroll 6
+      for (int k = 0; k < N; ++k) any |= x[k];
+      if (any == 0) return false;  // exact cancellation (with bits lost it cannot vanish)
+      e -= normalise<N>(x);
+    }
+  }
+#pragma GCC unroll 6
+  for (int k = 0; k < N - 3; ++k) low = low || x[k] != 0;
+  r.neg = an;
+  r.zero = false;
+  r.e = e;
+  if (round_top(x + N - 3, low, c, r.m)) ++r.e;
+  return true;
+}
+
+// The same for two values of three limbs, written out; the frequent paths
+// (exponents less than 64 apart, at most one leading bit cancelled) have no
+// branch that depends on the data.
+ZM_INLINE bool add_round3(V3 a, V3 b, const Cut& c, V3& r) {
+  {  // |a| >= |b|
+    const limb lt = (a.m[2] < b.m[2]) |
+                    ((a.m[2] == b.m[2]) & ((a.m[1] < b.m[1]) | ((a.m[1] == b.m[1]) & (a.m[0] < b.m[0]))));
+    const limb swap = -static_cast<limb>((a.e < b.e) | ((a.e == b.e) & lt));
+    for (int k = 0; k < 3; ++k) {
+      const limb t = (a.m[k] ^ b.m[k]) & swap;
+      a.m[k] ^= t;
+      b.m[k] ^= t;
+    }
+    const long te = (a.e ^ b.e) & static_cast<long>(swap);
+    a.e ^= te;
+    b.e ^= te;
+    const bool tn = (a.neg != b.neg) & (swap != 0);
+    a.neg = a.neg != tn;
+    b.neg = b.neg != tn;
+  }
+  // y = b shifted right by d bits; `lost`: the bits that fell off (x << (64 - s)
+  // written as (x << 1) << (63 - s), which is 0 for s = 0)
+  const unsigned long d = static_cast<unsigned long>(a.e - b.e);
+  limb y0, y1, y2, lost;
+  if (d < 64) {
+    const int s = static_cast<int>(d);
+    y2 = b.m[2] >> s;
+    y1 = (b.m[1] >> s) | ((b.m[2] << 1) << (63 - s));
+    y0 = (b.m[0] >> s) | ((b.m[1] << 1) << (63 - s));
+    lost = (b.m[0] << 1) << (63 - s);
+  } else if (d < 128) {
+    const int s = static_cast<int>(d - 64);
+    y2 = 0;
+    y1 = b.m[2] >> s;
+    y0 = (b.m[1] >> s) | ((b.m[2] << 1) << (63 - s));
+    lost = b.m[0] | ((b.m[1] << 1) << (63 - s));
+  } else if (d < 192) {
+    const int s = static_cast<int>(d - 128);
+    y2 = y1 = 0;
+    y0 = b.m[2] >> s;
+    lost = b.m[0] | b.m[1] | ((b.m[2] << 1) << (63 - s));
+  } else {
+    y2 = y1 = y0 = 0;
+    lost = 1;
+  }
+  // a + y, or a - y - (1 if bits fell off) as a + ~y + 1 - (1 if ...)
+  const limb sub = a.neg != b.neg;
+  const limb flip = -sub;
+  const limb lost_bit = lost != 0;
+  u128 t = static_cast<u128>(a.m[0]) + (y0 ^ flip) + (sub & (lost_bit ^ 1));
+  limb z0 = static_cast<limb>(t);
+  t = static_cast<u128>(a.m[1]) + (y1 ^ flip) + static_cast<limb>(t >> 64);
+  limb z1 = static_cast<limb>(t);
+  t = static_cast<u128>(a.m[2]) + (y2 ^ flip) + static_cast<limb>(t >> 64);
+  limb z2 = static_cast<limb>(t);
+  // a sum that carried: one bit to the right (a difference always carries out)
+  const limb carry = static_cast<limb>(t >> 64) & (sub ^ 1);
+  limb sticky = lost_bit | (z0 & carry);
+  z0 = (z0 >> carry) | ((z1 << 63) & -carry);
+  z1 = (z1 >> carry) | ((z2 << 63) & -carry);
+  z2 = (z2 >> carry) | (carry << 63);
+  long e = a.e + static_cast<long>(carry);
+  // a difference that cancelled leading bits: to the left
+  if (z2 == 0) {
+    if (z1 == 0 && z0 == 0) return false;  // exact cancellation (with bits lost it cannot vanish)
+    const int q = z1 ? 1 : 2;
+    z2 = z1 ? z1 : z0;
+    z1 = z1 ? z0 : 0;
+    z0 = 0;
+    e -= 64 * q;
+  }
+  const int lz = __builtin_clzll(z2);
+  z2 = (z2 << lz) | ((z1 >> 1) >> (63 - lz));
+  z1 = (z1 << lz) | ((z0 >> 1) >> (63 - lz));
+  z0 <<= lz;
+  e -= lz;
+  const limb z[3] = {z0, z1, z2};
+  r.neg = a.neg;
+  r.zero = false;
+  r.e = e;
+  if (round_top(z, sticky != 0, c, r.m)) ++r.e;
+  return true;
+}
+
+// ---------------------------------------------------- powers of five
+// 5^k exactly, for the decimal exponents of doubles; made when first asked.
+class PowersOfFive {
+ public:
+  mpfr_srcptr get(unsigned k) {
+    if (k >= p_.size()) p_.resize(k + 1);
+    if (!p_[k]) p_[k] = std::make_unique<Exact>(k);
+    return p_[k]->v;
+  }
+
+ private:
+  struct Exact {
+    explicit Exact(unsigned k) {
+      mpfr_init2(v, static_cast<mpfr_prec_t>(2.33 * k) + 8);  // 5^k has k log2(5) bits
+      mpfr_ui_pow_ui(v, 5, k, MPFR_RNDN);                     // exact at that precision
+    }
+    ~Exact() { mpfr_clear(v); }
+    mpfr_t v;
+  };
+  std::vector<std::unique_ptr<Exact>> p_;
+};
 
 }  // namespace
 
@@ -46,166 +397,348 @@ mpfr_prec_t bits() {
   return g_bits;
 }
 
-// ---------------------------------------------------------------- Real
-Real::Real() {
-  mpfr_init2(v_, bits());
-  mpfr_set_zero(v_, 1);
-}
-Real::Real(double v) {
-  mpfr_init2(v_, bits());
-  mpfr_set_d(v_, v, MPFR_RNDN);
-}
-Real::Real(const Real& o) {
-  mpfr_init2(v_, mpfr_get_prec(o.v_));
-  mpfr_set(v_, o.v_, MPFR_RNDN);
-}
-Real& Real::operator=(const Real& o) {
-  if (this != &o) {
-    if (mpfr_get_prec(v_) != mpfr_get_prec(o.v_)) mpfr_set_prec(v_, mpfr_get_prec(o.v_));
-    mpfr_set(v_, o.v_, MPFR_RNDN);
+// ------------------------------------------------------------- arrays
+void ComplexArray::reset(std::size_t n, mpfr_prec_t prec) {
+  const std::size_t nl = limbs_of(prec);
+  v_.resize(n);
+  limbs_.assign(2 * n * nl, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    mpfr_custom_init_set(mpc_realref(&v_[k]), MPFR_ZERO_KIND, 0, prec, &limbs_[2 * k * nl]);
+    mpfr_custom_init_set(mpc_imagref(&v_[k]), MPFR_ZERO_KIND, 0, prec, &limbs_[(2 * k + 1) * nl]);
   }
-  return *this;
 }
-Real::~Real() { mpfr_clear(v_); }
 
-// ------------------------------------------------------------- Complex
-Complex::Complex() {
-  mpc_init2(v_, bits());
-  mpc_set_ui(v_, 0, MPC_RNDNN);
+void RealArray::reset(std::size_t n, mpfr_prec_t prec) {
+  const std::size_t nl = limbs_of(prec);
+  v_.resize(n);
+  limbs_.assign(n * nl, 0);
+  for (std::size_t k = 0; k < n; ++k)
+    mpfr_custom_init_set(&v_[k], MPFR_ZERO_KIND, 0, prec, &limbs_[k * nl]);
 }
-Complex::Complex(const Complex& o) {
-  mpc_init3(v_, mpfr_get_prec(mpc_realref(o.v_)), mpfr_get_prec(mpc_imagref(o.v_)));
-  mpc_set(v_, o.v_, MPC_RNDNN);
-}
-Complex& Complex::operator=(const Complex& o) {
-  if (this != &o) {
-    const mpfr_prec_t pr = mpfr_get_prec(mpc_realref(o.v_));
-    const mpfr_prec_t pi = mpfr_get_prec(mpc_imagref(o.v_));
-    if (mpfr_get_prec(mpc_realref(v_)) != pr) mpfr_set_prec(mpc_realref(v_), pr);
-    if (mpfr_get_prec(mpc_imagref(v_)) != pi) mpfr_set_prec(mpc_imagref(v_), pi);
-    mpc_set(v_, o.v_, MPC_RNDNN);
-  }
-  return *this;
-}
-Complex::~Complex() { mpc_clear(v_); }
 
-void Complex::set_text(std::string_view text) {
-  mpc_set_prec(v_, bits());
-  std::string s = trim(text);
-  if (!s.empty() && s.front() == '(') {
-    const std::size_t comma = s.find(',');
-    const std::size_t close = s.rfind(')');
-    if (comma != std::string::npos && close != std::string::npos && close > comma) {
-      set_real_text(mpc_realref(v_), trim(s.substr(1, comma - 1)));
-      set_real_text(mpc_imagref(v_), trim(s.substr(comma + 1, close - comma - 1)));
-      return;
+// --------------------------------------------------------------- Arith
+Arith::Arith(mpfr_prec_t prec)
+    : prec_(prec), direct_(prec <= 190), limbs_(static_cast<int>(limbs_of(prec))) {
+  if (direct_) {
+    // Bits 0..191 of the three limbs; the last kept one is bit 192 - prec.
+    const int sh = 192 - static_cast<int>(prec);
+    for (int k = 0; k < 3; ++k) {
+      const auto mask_below = [&](int bit) {  // bits below `bit` within limb k
+        const int b = bit - 64 * k;
+        return b <= 0 ? limb{0} : (b >= 64 ? ~limb{0} : (limb{1} << b) - 1);
+      };
+      const auto single = [&](int bit) {
+        return bit >= 64 * k && bit < 64 * (k + 1) ? limb{1} << (bit - 64 * k) : limb{0};
+      };
+      cut_.keep[k] = ~mask_below(sh);
+      cut_.unit[k] = single(sh);
+      cut_.round[k] = single(sh - 1);
+      cut_.below[k] = mask_below(sh - 1);
     }
-    mpfr_set_nan(mpc_realref(v_));
-    mpfr_set_nan(mpc_imagref(v_));
+  }
+  scratch_.reset(1, prec);
+}
+
+namespace {
+
+// One part of a complex product, x1*y1 - x2*y2 (minus) or x1*y1 + x2*y2,
+// rounded. A zero result takes the sign that a sum of the two terms written
+// out takes: -0 only when both terms are -0.
+ZM_INLINE V3 product_part(const V3& x1, const V3& y1, const V3& x2, const V3& y2, bool minus,
+                          const Cut& c) {
+  const bool z1 = x1.zero || y1.zero, z2 = x2.zero || y2.zero;
+  const bool n1 = x1.neg != y1.neg;
+  const bool n2 = (x2.neg != y2.neg) != minus;  // sign of the second term
+  V3 r;
+  V6 p;
+  if (z1 || z2) {
+    if (z1 && z2) {
+      r.zero = true;
+      r.neg = n1 && n2;
+      return r;
+    }
+    const V3& u = z2 ? x1 : x2;
+    const V3& v = z2 ? y1 : y2;
+    mul_exact(u.m, u.e, v.m, v.e, p);
+    round_product(p, z2 ? n1 : n2, c, r);
+    return r;
+  }
+  V6 q;
+  mul_exact(x1.m, x1.e, y1.m, y1.e, p);
+  mul_exact(x2.m, x2.e, y2.m, y2.e, q);
+  if (!add_round<6>(p.m, p.e, n1, q.m, q.e, n2, c, r)) {
+    r.zero = true;  // exact cancellation: +0
+    r.neg = false;
+  }
+  return r;
+}
+
+// acc = acc - t (subtract) or acc + t, rounded.
+ZM_INLINE void add_to(V3& acc, V3 t, bool subtract, const Cut& c) {
+  if (subtract) t.neg = !t.neg;
+  if (t.zero) {
+    if (acc.zero) acc.neg = acc.neg && t.neg;  // -0 only when both are
     return;
   }
-  set_real_text(mpc_realref(v_), s);
-  mpfr_set_zero(mpc_imagref(v_), 1);
+  if (acc.zero) {
+    acc = t;
+    return;
+  }
+  V3 r;
+  if (add_round3(acc, t, c, r)) {
+    acc = r;
+  } else {
+    acc.zero = true;  // exact cancellation: +0
+    acc.neg = false;
+  }
 }
 
-void Complex::set_parts(const char* re, const char* im) {
-  mpc_set_prec(v_, bits());
-  set_real_text(mpc_realref(v_), re);
-  set_real_text(mpc_imagref(v_), im);
+template <int NL>
+void dot_direct(mpc_ptr acc, const __mpc_struct* x, std::ptrdiff_t xs, const __mpc_struct* y,
+                std::ptrdiff_t ys, int count, bool subtract, const Cut& c) {
+  V3 re = unpack<NL>(mpc_realref(acc)), im = unpack<NL>(mpc_imagref(acc));
+  for (int k = 0; k < count; ++k, x += xs, y += ys) {
+    const V3 xr = unpack<NL>(mpc_realref(x)), xi = unpack<NL>(mpc_imagref(x));
+    const V3 yr = unpack<NL>(mpc_realref(y)), yi = unpack<NL>(mpc_imagref(y));
+    add_to(re, product_part(xr, yr, xi, yi, true, c), subtract, c);
+    add_to(im, product_part(xr, yi, xi, yr, false, c), subtract, c);
+  }
+  pack<NL>(mpc_realref(acc), re);
+  pack<NL>(mpc_imagref(acc), im);
 }
 
-bool Complex::is_zero() const {
-  return mpfr_zero_p(mpc_realref(v_)) && mpfr_zero_p(mpc_imagref(v_));
+template <int NL>
+void mul_direct(mpc_ptr r, mpc_srcptr x, mpc_srcptr y, const Cut& c) {
+  const V3 xr = unpack<NL>(mpc_realref(x)), xi = unpack<NL>(mpc_imagref(x));
+  const V3 yr = unpack<NL>(mpc_realref(y)), yi = unpack<NL>(mpc_imagref(y));
+  pack<NL>(mpc_realref(r), product_part(xr, yr, xi, yi, true, c));
+  pack<NL>(mpc_imagref(r), product_part(xr, yi, xi, yr, false, c));
 }
 
-// ------------------------------------------------------- arithmetic
-Complex operator+(const Complex& a, const Complex& b) {
-  Complex r;
-  mpc_add(r.get(), a.get(), b.get(), MPC_RNDNN);
-  return r;
-}
-Complex operator-(const Complex& a, const Complex& b) {
-  Complex r;
-  mpc_sub(r.get(), a.get(), b.get(), MPC_RNDNN);
-  return r;
-}
-Complex operator*(const Complex& a, const Complex& b) {
-  Complex r;
-  mpc_mul(r.get(), a.get(), b.get(), MPC_RNDNN);
-  return r;
-}
-Complex operator/(const Complex& a, const Complex& b) {
-  Complex r;
-  mpc_div(r.get(), a.get(), b.get(), MPC_RNDNN);
-  return r;
-}
-void sub_product(Complex& acc, const Complex& x, const Complex& y, Complex& tmp) {
-  mpc_mul(tmp.get(), x.get(), y.get(), MPC_RNDNN);
-  mpc_sub(acc.get(), acc.get(), tmp.get(), MPC_RNDNN);
-}
-void add_product(Complex& acc, const Complex& x, const Complex& y, Complex& tmp) {
-  mpc_mul(tmp.get(), x.get(), y.get(), MPC_RNDNN);
-  mpc_add(acc.get(), acc.get(), tmp.get(), MPC_RNDNN);
-}
-void mul_assign(Complex& a, const Complex& b) { mpc_mul(a.get(), a.get(), b.get(), MPC_RNDNN); }
-Complex inverse(const Complex& a) {
-  Complex r;
-  mpc_ui_div(r.get(), 1, a.get(), MPC_RNDNN);
-  return r;
-}
-Real abs(const Complex& a) {
-  Real r;
-  mpc_abs(r.get(), a.get(), MPFR_RNDN);
-  return r;
-}
-Real norm2(const Complex& a) {
-  Real r = abs(a);
-  mpfr_sqr(r.get(), r.get(), MPFR_RNDN);
-  return r;
+}  // namespace
+
+void Arith::dot(mpc_ptr acc, const __mpc_struct* x, std::ptrdiff_t xs, const __mpc_struct* y,
+                std::ptrdiff_t ys, int count, bool subtract) {
+  switch (direct_ ? limbs_ : 0) {
+    case 1: return dot_direct<1>(acc, x, xs, y, ys, count, subtract, cut_);
+    case 2: return dot_direct<2>(acc, x, xs, y, ys, count, subtract, cut_);
+    case 3: return dot_direct<3>(acc, x, xs, y, ys, count, subtract, cut_);
+    default:
+      for (int k = 0; k < count; ++k, x += xs, y += ys) {
+        mpc_mul(scratch_[0], x, y, MPC_RNDNN);
+        if (subtract)
+          mpc_sub(acc, acc, scratch_[0], MPC_RNDNN);
+        else
+          mpc_add(acc, acc, scratch_[0], MPC_RNDNN);
+      }
+  }
 }
 
-Real operator+(const Real& a, const Real& b) {
-  Real r;
-  mpfr_add(r.get(), a.get(), b.get(), MPFR_RNDN);
-  return r;
-}
-Real operator*(const Real& a, const Real& b) {
-  Real r;
-  mpfr_mul(r.get(), a.get(), b.get(), MPFR_RNDN);
-  return r;
-}
-Real operator/(const Real& a, const Real& b) {
-  Real r;
-  mpfr_div(r.get(), a.get(), b.get(), MPFR_RNDN);
-  return r;
-}
-Real inverse(const Real& a) {
-  Real r;
-  mpfr_ui_div(r.get(), 1, a.get(), MPFR_RNDN);
-  return r;
-}
-Real sqrt(const Real& a) {
-  Real r;
-  mpfr_sqrt(r.get(), a.get(), MPFR_RNDN);
-  return r;
-}
-bool operator>(const Real& a, const Real& b) { return mpfr_greater_p(a.get(), b.get()) != 0; }
-bool operator>=(const Real& a, const Real& b) { return mpfr_greaterequal_p(a.get(), b.get()) != 0; }
-bool operator==(const Real& a, const Real& b) { return mpfr_equal_p(a.get(), b.get()) != 0; }
-
-std::complex<double> to_cplx(const Complex& a) {
-  return {mpfr_get_d(mpc_realref(a.get()), MPFR_RNDN), mpfr_get_d(mpc_imagref(a.get()), MPFR_RNDN)};
+void Arith::mul(mpc_ptr r, mpc_srcptr x, mpc_srcptr y) {
+  switch (direct_ ? limbs_ : 0) {
+    case 1: return mul_direct<1>(r, x, y, cut_);
+    case 2: return mul_direct<2>(r, x, y, cut_);
+    case 3: return mul_direct<3>(r, x, y, cut_);
+    default: mpc_mul(r, x, y, MPC_RNDNN);
+  }
 }
 
-std::string format_f10_4(const Real& a) {
+// ------------------------------------------------------ decimal input
+namespace {
+
+// (hi 2^64 + lo) / d and its remainder, for hi < d.
+ZM_INLINE limb divide(limb hi, limb lo, limb d, limb& rem) {
+#if defined(__x86_64__)
+  limb q;
+  __asm__("divq %4" : "=a"(q), "=d"(rem) : "a"(lo), "d"(hi), "rm"(d) : "cc");
+  return q;
+#else
+  const u128 n = (static_cast<u128>(hi) << 64) | lo;
+  rem = static_cast<limb>(n % d);
+  return static_cast<limb>(n / d);
+#endif
+}
+
+constexpr limb kFive[28] = {1ul,
+                            5ul,
+                            25ul,
+                            125ul,
+                            625ul,
+                            3125ul,
+                            15625ul,
+                            78125ul,
+                            390625ul,
+                            1953125ul,
+                            9765625ul,
+                            48828125ul,
+                            244140625ul,
+                            1220703125ul,
+                            6103515625ul,
+                            30517578125ul,
+                            152587890625ul,
+                            762939453125ul,
+                            3814697265625ul,
+                            19073486328125ul,
+                            95367431640625ul,
+                            476837158203125ul,
+                            2384185791015625ul,
+                            11920928955078125ul,
+                            59604644775390625ul,
+                            298023223876953125ul,
+                            1490116119384765625ul,
+                            7450580596923828125ul};
+
+// mantissa x 10^exp10 rounded at the cut: mantissa 5^k 2^k or
+// (mantissa / 5^k) 2^-k, one rounding each; false when |exp10| > 27.
+bool decimal_value(limb mantissa, int exp10, const Cut& c, V3& r) {
+  const int k = exp10 < 0 ? -exp10 : exp10;
+  if (k > 27) return false;
+  const int lz = __builtin_clzll(mantissa);
+  limb top[3];
+  bool sticky = false;
+  long e;
+  if (exp10 >= 0) {
+    // exact: at most 57 + 63 bits
+    const u128 p = static_cast<u128>(mantissa) * kFive[k];
+    const limb hi = static_cast<limb>(p >> 64), lo = static_cast<limb>(p);
+    const int plz = hi ? __builtin_clzll(hi) : 64 + __builtin_clzll(lo);
+    const u128 n = p << plz;
+    top[2] = static_cast<limb>(n >> 64);
+    top[1] = static_cast<limb>(n);
+    top[0] = 0;
+    e = 128 - plz + k;
+  } else {
+    // (mantissa 2^lz) 2^192 / 5^k: four quotient limbs, the first nonzero
+    const limb d = kFive[k];
+    limb rem;
+    const limb q3 = divide(0, mantissa << lz, d, rem);
+    const limb q2 = divide(rem, 0, d, rem);
+    const limb q1 = divide(rem, 0, d, rem);
+    const limb q0 = divide(rem, 0, d, rem);
+    const int qlz = __builtin_clzll(q3);
+    top[2] = qlz ? (q3 << qlz) | (q2 >> (64 - qlz)) : q3;
+    top[1] = qlz ? (q2 << qlz) | (q1 >> (64 - qlz)) : q2;
+    top[0] = qlz ? (q1 << qlz) | (q0 >> (64 - qlz)) : q1;
+    sticky = rem != 0 || (q0 << qlz) != 0;
+    e = 64 - qlz - lz - k;
+  }
+  r.zero = false;
+  r.e = e;
+  if (round_top(top, sticky, c, r.m)) ++r.e;
+  return true;
+}
+
+}  // namespace
+
+void Arith::set_decimal(mpfr_ptr x, bool negative, std::uint64_t mantissa, int exp10) {
+  V3 v;
+  if (direct_ && mantissa != 0 && decimal_value(mantissa, exp10, cut_, v)) {
+    v.neg = negative;
+    switch (limbs_) {
+      case 1: return pack<1>(x, v);
+      case 2: return pack<2>(x, v);
+      default: return pack<3>(x, v);
+    }
+  }
+  zm::set_decimal(x, negative, mantissa, exp10);
+}
+
+// ------------------------------------------------------ decimal input
+void set_decimal(mpfr_ptr x, bool negative, std::uint64_t mantissa, int exp10) {
+  if (mantissa == 0) {
+    mpfr_set_zero(x, 1);
+    return;
+  }
+  // The mantissa exactly, then one rounding: times or divided by 5^|exp10|,
+  // then the exact power of two.
+  limb ml[1];
+  mpfr_t m;
+  mpfr_custom_init_set(m, MPFR_ZERO_KIND, 0, 64, ml);
+  mpfr_set_uj(m, mantissa, MPFR_RNDN);
+  const unsigned k = static_cast<unsigned>(exp10 < 0 ? -exp10 : exp10);
+  static PowersOfFive five;
+  if (k <= 27) {  // 5^27 < 2^63
+    unsigned long p = 1;
+    for (unsigned j = 0; j < k; ++j) p *= 5;
+    if (exp10 >= 0)
+      mpfr_mul_ui(x, m, p, MPFR_RNDN);
+    else
+      mpfr_div_ui(x, m, p, MPFR_RNDN);
+  } else if (exp10 >= 0) {
+    mpfr_mul(x, m, five.get(k), MPFR_RNDN);
+  } else {
+    mpfr_div(x, m, five.get(k), MPFR_RNDN);
+  }
+  if (exp10 >= 0)
+    mpfr_mul_2ui(x, x, k, MPFR_RNDN);
+  else
+    mpfr_div_2ui(x, x, k, MPFR_RNDN);
+  if (negative) mpfr_neg(x, x, MPFR_RNDN);
+}
+
+// ------------------------------------------------------- magnitudes
+namespace {
+
+Magnitude part_magnitude(mpfr_srcptr x) {
+  if (mpfr_zero_p(x)) return {};
+  const limb* s = static_cast<const limb*>(mpfr_custom_get_significand(x));
+  const int nl = static_cast<int>(limbs_of(mpfr_get_prec(x)));
+  return {std::ldexp(static_cast<double>(s[nl - 1] >> 11), -53), mpfr_custom_get_exp(x)};
+}
+
+Magnitude normalised(double v, long e) {
+  if (v == 0) return {};
+  int k = 0;
+  const double m = std::frexp(v, &k);
+  return {m, e + k};
+}
+
+}  // namespace
+
+Magnitude magnitude(mpfr_srcptr x) { return part_magnitude(x); }
+
+Magnitude magnitude(mpc_srcptr x) {
+  const Magnitude a = part_magnitude(mpc_realref(x)), b = part_magnitude(mpc_imagref(x));
+  if (b.m == 0) return a;
+  if (a.m == 0) return b;
+  const long e = std::max(a.e, b.e);
+  return normalised(std::hypot(std::ldexp(a.m, static_cast<int>(std::max(a.e - e, -2000L))),
+                               std::ldexp(b.m, static_cast<int>(std::max(b.e - e, -2000L)))),
+                    e);
+}
+
+Magnitude operator*(const Magnitude& a, const Magnitude& b) {
+  if (a.m == 0 || b.m == 0) return {};
+  return normalised(a.m * b.m, a.e + b.e);
+}
+
+bool operator>(const Magnitude& a, const Magnitude& b) {
+  if (a.m == 0 || b.m == 0) return b.m == 0 && a.m != 0;
+  return a.e != b.e ? a.e > b.e : a.m > b.m;
+}
+
+bool near_or_above(const Magnitude& a, const Magnitude& b, double tol) {
+  if (b.m == 0) return true;
+  if (a.m == 0) return false;
+  if (a.e > b.e) return true;
+  if (a.e < b.e - 1) return false;
+  return std::ldexp(a.m, static_cast<int>(a.e - b.e)) >= b.m * (1 - tol);
+}
+
+// ------------------------------------------------------------ output
+std::complex<double> to_cplx(mpc_srcptr a) {
+  return {mpfr_get_d(mpc_realref(a), MPFR_RNDN), mpfr_get_d(mpc_imagref(a), MPFR_RNDN)};
+}
+
+std::string format_f10_4(mpfr_srcptr a) {
   std::string s;
-  if (mpfr_nan_p(a.get())) {
+  if (mpfr_nan_p(a)) {
     s = "nan";
-  } else if (mpfr_inf_p(a.get())) {
-    s = mpfr_sgn(a.get()) < 0 ? "-inf" : "inf";
+  } else if (mpfr_inf_p(a)) {
+    s = mpfr_sgn(a) < 0 ? "-inf" : "inf";
   } else {
     char buf[64];
-    const int len = mpfr_snprintf(buf, sizeof buf, "%.4RNf", a.get());
+    const int len = mpfr_snprintf(buf, sizeof buf, "%.4RNf", a);
     if (len < 0 || len > 10) return std::string(10, '*');
     s = buf;
   }

@@ -2,6 +2,12 @@
 // by a Crout LU factorisation in multiple-precision complex arithmetic, with a
 // working precision that rises in steps of 5 decimal digits until the relative
 // residual reaches the tolerance.
+//
+// Every value enters as the decimal number of its free-format text (16 or 17
+// significant digits), not as the exact value of the double: the digits come
+// from the free-format writer and are rounded once to the working precision.
+// All numbers of an attempt live in arrays made for it; the loops allocate
+// nothing.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -19,93 +25,136 @@ int zm_precision = 0;
 // does not reach the tolerance there keeps its last solution.
 constexpr int kMaxDigits = 1000;
 
-// The text through which a value enters the multiple-precision computation:
-// its free-format text with the leading blanks removed, so that it enters as
-// the decimal number written there (16 or 17 significant digits), not as the
-// exact value of the double.
-std::string free_format_text(cplx v, rt::Text<60>& buffer) {
-  rt::list_write_text(buffer, {v});
-  return rt::trim_left(buffer.view());
-}
-
 void write_record(const std::string& ratio_text) {
   rt::fmt_write(rt::open_out("error_lin.dat"), "(i5,5x,a10)", {zm_precision, ratio_text});
+}
+
+// The decimal numbers of the free-format texts of a complex value's parts.
+struct Texts {
+  rt::ListDecimal re, im;
+};
+Texts texts_of(cplx v) { return {rt::list_real8_decimal(v.real()), rt::list_real8_decimal(v.imag())}; }
+
+void set_from(mpc_ptr z, const Texts& t, zm::Arith& ar) {
+  ar.set_decimal(mpc_realref(z), t.re.negative, t.re.mantissa, t.re.exp10);
+  ar.set_decimal(mpc_imagref(z), t.im.negative, t.im.mantissa, t.im.exp10);
+}
+
+// Relative tolerance under which two magnitudes judged on their rough values
+// may still be in either order once rounded at the working precision.
+double near_tolerance(mpfr_prec_t prec) { return std::ldexp(1.0, -40) + std::ldexp(1.0, 4 - static_cast<int>(prec)); }
+
+// |z| rounded (the complex modulus; a part that is zero leaves the other's
+// magnitude exactly).
+void modulus(mpfr_ptr r, mpc_srcptr z) {
+  if (mpfr_zero_p(mpc_imagref(z)))
+    mpfr_abs(r, mpc_realref(z), MPFR_RNDN);
+  else if (mpfr_zero_p(mpc_realref(z)))
+    mpfr_abs(r, mpc_imagref(z), MPFR_RNDN);
+  else
+    mpc_abs(r, z, MPFR_RNDN);
 }
 
 }  // namespace
 
 int zm_precision_counter() { return zm_precision; }
 
-void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx) {
+void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx, zm::Arith& ar) {
   const int n = a.n;
+  const mpfr_prec_t prec = ar.prec();
+  const double tol = near_tolerance(prec);
   indx.assign(n, 0);
-  std::vector<zm::Real> VV(n);
-  const zm::Real zero;
+  zm::RealArray VV(static_cast<std::size_t>(n), prec);
+  zm::RealArray r(3, prec);  // amax, m, dum
+  mpfr_ptr amax = r[0], m = r[1], dum = r[2];
+  zm::ComplexArray inv(1, prec);
+  std::vector<zm::Magnitude> mag(static_cast<std::size_t>(n) + 1);
+
+  // Row scale factors 1/max|a(i,j)|. The largest rounded modulus is the
+  // rounded modulus of the largest: only the elements near the top, judged
+  // on rough magnitudes, have their modulus formed.
   for (int i = 1; i <= n; ++i) {
-    zm::Real amax;
+    zm::Magnitude top;
     for (int j = 1; j <= n; ++j) {
-      zm::Real m = zm::abs(a(i, j));
-      if (m > amax) amax = m;
+      mag[j] = zm::magnitude(a(i, j));
+      if (mag[j] > top) top = mag[j];
     }
-    if (amax == zero) {
+    mpfr_set_zero(amax, 1);
+    if (top.m != 0) {
+      for (int j = 1; j <= n; ++j) {
+        if (!zm::near_or_above(mag[j], top, tol)) continue;
+        modulus(m, a(i, j));
+        if (mpfr_greater_p(m, amax)) mpfr_set(amax, m, MPFR_RNDN);
+      }
+    }
+    if (mpfr_zero_p(amax)) {
       rt::pause("singular matrix in ZMLUDCMP");
       rt::stop();
     }
-    VV[i - 1] = zm::inverse(amax);
+    mpfr_ui_div(VV[i - 1], 1, amax, MPFR_RNDN);
   }
-  zm::Complex tmp;
+
   for (int j = 1; j <= n; ++j) {
-    for (int i = 1; i < j; ++i) {
-      zm::Complex& sum = a(i, j);
-      for (int k = 1; k < i; ++k) zm::sub_product(sum, a(i, k), a(k, j), tmp);
+    for (int i = 1; i < j; ++i) ar.sub_products(a(i, j), a(i, 1), n, a(1, j), 1, i - 1);
+    // The pivot is the last row whose rounded VV(i)|a(i,j)| is the largest
+    // (ties go to the later row). Rows clearly below the largest on rough
+    // magnitudes cannot be it; the others are rounded as the rule says.
+    zm::Magnitude top;
+    for (int i = j; i <= n; ++i) {
+      mpc_ptr sum = a(i, j);
+      ar.sub_products(sum, a(i, 1), n, a(1, j), 1, j - 1);
+      mag[i] = zm::magnitude(VV[i - 1]) * zm::magnitude(sum);
+      if (mag[i] > top) top = mag[i];
     }
-    zm::Real amax;
+    mpfr_set_zero(amax, 1);
     int imax = j;
     for (int i = j; i <= n; ++i) {
-      zm::Complex& sum = a(i, j);
-      for (int k = 1; k < j; ++k) zm::sub_product(sum, a(i, k), a(k, j), tmp);
-      const zm::Real dum = VV[i - 1] * zm::abs(sum);
-      if (dum >= amax) {  // ties go to the later row
+      if (!zm::near_or_above(mag[i], top, tol)) continue;
+      modulus(m, a(i, j));
+      mpfr_mul(dum, VV[i - 1], m, MPFR_RNDN);
+      if (mpfr_greaterequal_p(dum, amax)) {  // ties go to the later row
         imax = i;
-        amax = dum;
+        mpfr_set(amax, dum, MPFR_RNDN);
       }
     }
     if (imax != j) {
-      for (int k = 1; k <= n; ++k) {
-        zm::Complex d = a(imax, k);
-        a(imax, k) = a(j, k);
-        a(j, k) = d;
-      }
-      VV[imax - 1] = VV[j - 1];
+      for (int k = 1; k <= n; ++k) mpc_swap(a(imax, k), a(j, k));
+      mpfr_set(VV[imax - 1], VV[j - 1], MPFR_RNDN);
     }
     indx[j - 1] = imax;
-    if (a(j, j).is_zero()) a(j, j).set_parts("1e-60", "1e-60");  // tiny pivot
+    mpc_ptr pivot = a(j, j);
+    if (mpfr_zero_p(mpc_realref(pivot)) && mpfr_zero_p(mpc_imagref(pivot))) {
+      // tiny pivot 1e-60 + 1e-60 i
+      zm::set_decimal(mpc_realref(pivot), false, 1, -60);
+      zm::set_decimal(mpc_imagref(pivot), false, 1, -60);
+    }
     if (j < n) {
-      const zm::Complex dum = zm::inverse(a(j, j));
-      for (int i = j + 1; i <= n; ++i) zm::mul_assign(a(i, j), dum);
+      mpc_ui_div(inv[0], 1, pivot, MPC_RNDNN);
+      for (int i = j + 1; i <= n; ++i) ar.mul(a(i, j), a(i, j), inv[0]);
     }
   }
 }
 
-void ZMLUBKSB(ZmMatrix& a, const std::vector<int>& indx, std::vector<zm::Complex>& b) {
+void ZMLUBKSB(ZmMatrix& a, const std::vector<int>& indx, zm::ComplexArray& b, zm::Arith& ar) {
   const int n = a.n;
   int ii = 0;
-  zm::Complex tmp;
+  zm::ComplexArray s(1, ar.prec());
+  mpc_ptr sum = s[0];
   for (int i = 1; i <= n; ++i) {
     const int ll = indx[i - 1];
-    zm::Complex sum = b[ll - 1];
-    b[ll - 1] = b[i - 1];
+    mpc_set(sum, b[ll - 1], MPC_RNDNN);
+    mpc_set(b[ll - 1], b[i - 1], MPC_RNDNN);
     if (ii != 0) {
-      for (int j = ii; j <= i - 1; ++j) zm::sub_product(sum, a(i, j), b[j - 1], tmp);
-    } else if (!sum.is_zero()) {
+      ar.sub_products(sum, a(i, ii), n, b[ii - 1], 1, i - ii);
+    } else if (!mpfr_zero_p(mpc_realref(sum)) || !mpfr_zero_p(mpc_imagref(sum))) {
       ii = i;
     }
-    b[i - 1] = sum;
+    mpc_set(b[i - 1], sum, MPC_RNDNN);
   }
   for (int i = n; i >= 1; --i) {
-    zm::Complex sum = b[i - 1];
-    for (int j = i + 1; j <= n; ++j) zm::sub_product(sum, a(i, j), b[j - 1], tmp);
-    b[i - 1] = sum / a(i, i);
+    mpc_set(sum, b[i - 1], MPC_RNDNN);
+    if (i < n) ar.sub_products(sum, a(i, i + 1), n, b[i], 1, n - i);
+    mpc_div(b[i - 1], sum, a(i, i), MPC_RNDNN);
   }
 }
 
@@ -123,55 +172,68 @@ void ZMlinsolver(const cplx* a, cplx* b, int n, double tol) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (std::size_t k = 0; k < nn; ++k) b[k] = cplx(nan, nan);
     rt::list_write({"WARNING (ZMlinsolver) : inf or nan in the system, solution set to nan"});
-    write_record(zm::format_f10_4(zm::Real(nan)));
+    mpfr_t r;
+    mpfr_init2(r, zm::bits());
+    mpfr_set_nan(r);
+    write_record(zm::format_f10_4(r));
+    mpfr_clear(r);
     return;
   }
 
-  // The texts do not depend on the working precision: they are formed once
-  // and converted again at each attempt's precision.
-  rt::Text<60> buffer;
-  std::vector<std::string> a_text(nn * nn), b_text(nn);
-  for (std::size_t k = 0; k < nn * nn; ++k) a_text[k] = free_format_text(a[k], buffer);
-  for (std::size_t k = 0; k < nn; ++k) b_text[k] = free_format_text(b[k], buffer);
+  // The texts do not depend on the working precision: their numbers are
+  // formed once and rounded again at each attempt's precision.
+  std::vector<Texts> a_text(nn * nn), b_text(nn);
+  for (std::size_t k = 0; k < nn * nn; ++k) a_text[k] = texts_of(a[k]);
+  for (std::size_t k = 0; k < nn; ++k) b_text[k] = texts_of(b[k]);
 
-  ZmMatrix AZ(n), A0(n);  // A0: the converted matrix, kept for the residual
-  std::vector<zm::Complex> XZ(nn), BZ(nn);
   std::vector<int> INDX(nn);
-  zm::Real ratio;
+  std::string ratio_text;
   bool converged = false;
   for (;;) {
+    const mpfr_prec_t prec = zm::bits();
+    zm::Arith ar(prec);
+    ZmMatrix AZ(n, prec), A0(n, prec);  // A0: the converted matrix, kept for the residual
+    zm::ComplexArray XZ(nn, prec), BZ(nn, prec), sc(1, prec);
+    zm::RealArray rs(5, prec);
     for (int i = 1; i <= n; ++i) {
-      XZ[i - 1].set_text(b_text[i - 1]);
-      BZ[i - 1] = XZ[i - 1];
+      set_from(XZ[i - 1], b_text[i - 1], ar);
+      mpc_set(BZ[i - 1], XZ[i - 1], MPC_RNDNN);
       for (int j = 1; j <= n; ++j) {
-        A0(i, j).set_text(a_text[static_cast<std::size_t>(j - 1) * n + (i - 1)]);
-        AZ(i, j) = A0(i, j);
+        set_from(A0(i, j), a_text[static_cast<std::size_t>(j - 1) * n + (i - 1)], ar);
+        mpc_set(AZ(i, j), A0(i, j), MPC_RNDNN);
       }
     }
-    ZMLUDCMP(AZ, INDX);
-    ZMLUBKSB(AZ, INDX, XZ);
+    ZMLUDCMP(AZ, INDX, ar);
+    ZMLUBKSB(AZ, INDX, XZ, ar);
 
-    zm::Real num, den;
-    zm::Complex s, tmp;
+    // Relative residual |A x - b| / |b|, each |z|^2 as the modulus squared.
+    mpfr_ptr num = rs[0], den = rs[1], t = rs[2], ratio = rs[3], tolz = rs[4];
+    mpc_ptr s = sc[0];
     for (int i = 1; i <= n; ++i) {
-      den = den + zm::norm2(BZ[i - 1]);
-      s = zm::Complex();
-      for (int j = 1; j <= n; ++j) zm::add_product(s, A0(i, j), XZ[j - 1], tmp);
-      s = s - BZ[i - 1];
-      num = num + zm::norm2(s);
+      mpc_abs(t, BZ[i - 1], MPFR_RNDN);
+      mpfr_sqr(t, t, MPFR_RNDN);
+      mpfr_add(den, den, t, MPFR_RNDN);
+      mpc_set_ui(s, 0, MPC_RNDNN);
+      ar.add_products(s, A0(i, 1), n, XZ[0], 1, n);
+      mpc_sub(s, s, BZ[i - 1], MPC_RNDNN);
+      mpc_abs(t, s, MPFR_RNDN);
+      mpfr_sqr(t, t, MPFR_RNDN);
+      mpfr_add(num, num, t, MPFR_RNDN);
     }
-    ratio = zm::sqrt(num / den);
-    if (!(ratio > zm::Real(tol))) {
-      converged = true;
+    mpfr_div(ratio, num, den, MPFR_RNDN);
+    mpfr_sqrt(ratio, ratio, MPFR_RNDN);
+    mpfr_set_d(tolz, tol, MPFR_RNDN);
+    const bool done = !mpfr_greater_p(ratio, tolz);
+    if (done || zm_precision + 5 > kMaxDigits) {
+      for (std::size_t i = 0; i < nn; ++i) b[i] = zm::to_cplx(XZ[i]);
+      ratio_text = zm::format_f10_4(ratio);
+      converged = done;
       break;
     }
-    if (zm_precision + 5 > kMaxDigits) break;
     zm_precision += 5;
     zm::set_digits(zm_precision);
   }
 
-  for (std::size_t i = 0; i < nn; ++i) b[i] = zm::to_cplx(XZ[i]);
-  const std::string ratio_text = zm::format_f10_4(ratio);
   if (!converged)
     rt::list_write({"WARNING (ZMlinsolver) : tolerance not reached at 1000 digits"});
   write_record(ratio_text);
