@@ -8,12 +8,14 @@
 // from the free-format writer and are rounded once to the working precision.
 // All numbers of an attempt live in arrays made for it; the loops allocate
 // nothing.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "linsolver_mod.h"
+#include "zm_lanes.h"
 
 namespace {
 
@@ -59,8 +61,78 @@ void modulus(mpfr_ptr r, mpc_srcptr z) {
 
 int zm_precision_counter() { return zm_precision; }
 
-void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx, zm::Arith& ar) {
-  const int n = a.n;
+namespace {
+
+// The factorisation's operations on its matrix, on the library's values one
+// at a time.
+class ScalarOps {
+ public:
+  ScalarOps(ZmMatrix& a, zm::Arith& ar) : a_(a), ar_(ar) {}
+  zm::Magnitude magnitude(int i, int j) { return zm::magnitude(a_(i, j)); }
+  void modulus(int i, int j, mpfr_ptr r) { ::modulus(r, a_(i, j)); }
+  // a(i,j) minus the sum over k < min(i,j) of a(i,k) a(k,j), for every row
+  void update_column(int j) {
+    const int n = a_.n;
+    for (int i = 1; i <= n; ++i) ar_.sub_products(a_(i, j), a_(i, 1), n, a_(1, j), 1, std::min(i, j) - 1);
+  }
+  void swap_rows(int i1, int i2) {
+    for (int k = 1; k <= a_.n; ++k) mpc_swap(a_(i1, k), a_(i2, k));
+  }
+  mpc_ptr pivot(int j) { return a_(j, j); }
+  void scale_below(int j, mpc_srcptr inv) {
+    for (int i = j + 1; i <= a_.n; ++i) ar_.mul(a_(i, j), a_(i, j), inv);
+  }
+  void finish() {}
+
+ private:
+  ZmMatrix& a_;
+  zm::Arith& ar_;
+};
+
+// The same eight rows at a time; the matrix is copied in and, at the end,
+// back.
+class LaneOps {
+ public:
+  LaneOps(ZmMatrix& a, zm::Arith& ar) : a_(a), ar_(ar), m_(a.n, a.n), one_(1, 1), z_(2, ar.prec()) {
+    for (int k = 0; k < a.n * a.n; ++k) m_.set(k, a.v[k]);
+  }
+  zm::Magnitude magnitude(int i, int j) { return m_.magnitude(m_.index(i, j)); }
+  void modulus(int i, int j, mpfr_ptr r) {
+    m_.get(m_.index(i, j), z_[0]);
+    ::modulus(r, z_[0]);
+  }
+  void update_column(int j) {
+    zm::lanes::sum_rows({a_.n, &m_, m_.index(1, j), &m_, m_.index(1, 1), a_.n, &m_, m_.index(1, j), 1, j,
+                         true, true, false},
+                        ar_);
+  }
+  void swap_rows(int i1, int i2) { m_.swap_rows(i1, i2); }
+  // The pivot in the library's form; written back by scale_below.
+  mpc_ptr pivot(int j) {
+    m_.get(m_.index(j, j), z_[1]);
+    return z_[1];
+  }
+  void scale_below(int j, mpc_srcptr inv) {
+    m_.set(m_.index(j, j), z_[1]);
+    if (j == a_.n) return;
+    one_.set(0, inv);
+    zm::lanes::sum_rows({a_.n - j, &m_, m_.index(j + 1, j), &m_, m_.index(j + 1, j), 0, &one_, 0, 0, 1,
+                         false, false, true},
+                        ar_);
+  }
+  void finish() {
+    for (int k = 0; k < a_.n * a_.n; ++k) m_.get(k, a_.v[k]);
+  }
+
+ private:
+  ZmMatrix& a_;
+  zm::Arith& ar_;
+  zm::lanes::Matrix m_, one_;
+  zm::ComplexArray z_;
+};
+
+template <class Ops>
+void factorise(Ops& ops, int n, std::vector<int>& indx, zm::Arith& ar) {
   const mpfr_prec_t prec = ar.prec();
   const double tol = near_tolerance(prec);
   indx.assign(n, 0);
@@ -76,14 +148,14 @@ void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx, zm::Arith& ar) {
   for (int i = 1; i <= n; ++i) {
     zm::Magnitude top;
     for (int j = 1; j <= n; ++j) {
-      mag[j] = zm::magnitude(a(i, j));
+      mag[j] = ops.magnitude(i, j);
       if (mag[j] > top) top = mag[j];
     }
     mpfr_set_zero(amax, 1);
     if (top.m != 0) {
       for (int j = 1; j <= n; ++j) {
         if (!zm::near_or_above(mag[j], top, tol)) continue;
-        modulus(m, a(i, j));
+        ops.modulus(i, j, m);
         if (mpfr_greater_p(m, amax)) mpfr_set(amax, m, MPFR_RNDN);
       }
     }
@@ -95,22 +167,20 @@ void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx, zm::Arith& ar) {
   }
 
   for (int j = 1; j <= n; ++j) {
-    for (int i = 1; i < j; ++i) ar.sub_products(a(i, j), a(i, 1), n, a(1, j), 1, i - 1);
+    ops.update_column(j);
     // The pivot is the last row whose rounded VV(i)|a(i,j)| is the largest
     // (ties go to the later row). Rows clearly below the largest on rough
     // magnitudes cannot be it; the others are rounded as the rule says.
     zm::Magnitude top;
     for (int i = j; i <= n; ++i) {
-      mpc_ptr sum = a(i, j);
-      ar.sub_products(sum, a(i, 1), n, a(1, j), 1, j - 1);
-      mag[i] = zm::magnitude(VV[i - 1]) * zm::magnitude(sum);
+      mag[i] = zm::magnitude(VV[i - 1]) * ops.magnitude(i, j);
       if (mag[i] > top) top = mag[i];
     }
     mpfr_set_zero(amax, 1);
     int imax = j;
     for (int i = j; i <= n; ++i) {
       if (!zm::near_or_above(mag[i], top, tol)) continue;
-      modulus(m, a(i, j));
+      ops.modulus(i, j, m);
       mpfr_mul(dum, VV[i - 1], m, MPFR_RNDN);
       if (mpfr_greaterequal_p(dum, amax)) {  // ties go to the later row
         imax = i;
@@ -118,20 +188,31 @@ void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx, zm::Arith& ar) {
       }
     }
     if (imax != j) {
-      for (int k = 1; k <= n; ++k) mpc_swap(a(imax, k), a(j, k));
+      ops.swap_rows(imax, j);
       mpfr_set(VV[imax - 1], VV[j - 1], MPFR_RNDN);
     }
     indx[j - 1] = imax;
-    mpc_ptr pivot = a(j, j);
+    mpc_ptr pivot = ops.pivot(j);
     if (mpfr_zero_p(mpc_realref(pivot)) && mpfr_zero_p(mpc_imagref(pivot))) {
       // tiny pivot 1e-60 + 1e-60 i
-      zm::set_decimal(mpc_realref(pivot), false, 1, -60);
-      zm::set_decimal(mpc_imagref(pivot), false, 1, -60);
+      ar.set_decimal(mpc_realref(pivot), false, 1, -60);
+      ar.set_decimal(mpc_imagref(pivot), false, 1, -60);
     }
-    if (j < n) {
-      mpc_ui_div(inv[0], 1, pivot, MPC_RNDNN);
-      for (int i = j + 1; i <= n; ++i) ar.mul(a(i, j), a(i, j), inv[0]);
-    }
+    if (j < n) mpc_ui_div(inv[0], 1, pivot, MPC_RNDNN);
+    ops.scale_below(j, inv[0]);
+  }
+  ops.finish();
+}
+
+}  // namespace
+
+void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx, zm::Arith& ar) {
+  if (zm::lanes::available(ar.prec())) {
+    LaneOps ops(a, ar);
+    factorise(ops, a.n, indx, ar);
+  } else {
+    ScalarOps ops(a, ar);
+    factorise(ops, a.n, indx, ar);
   }
 }
 
@@ -193,7 +274,7 @@ void ZMlinsolver(const cplx* a, cplx* b, int n, double tol) {
     const mpfr_prec_t prec = zm::bits();
     zm::Arith ar(prec);
     ZmMatrix AZ(n, prec), A0(n, prec);  // A0: the converted matrix, kept for the residual
-    zm::ComplexArray XZ(nn, prec), BZ(nn, prec), sc(1, prec);
+    zm::ComplexArray XZ(nn, prec), BZ(nn, prec);
     zm::RealArray rs(5, prec);
     for (int i = 1; i <= n; ++i) {
       set_from(XZ[i - 1], b_text[i - 1], ar);
@@ -207,14 +288,22 @@ void ZMlinsolver(const cplx* a, cplx* b, int n, double tol) {
     ZMLUBKSB(AZ, INDX, XZ, ar);
 
     // Relative residual |A x - b| / |b|, each |z|^2 as the modulus squared.
+    zm::ComplexArray S(nn, prec);  // the sums A x, row by row
+    if (zm::lanes::available(prec)) {
+      zm::lanes::Matrix am(n, n), xm(n, 1), sm(n, 1);
+      for (int k = 0; k < n * n; ++k) am.set(k, A0.v[k]);
+      for (int i = 0; i < n; ++i) xm.set(i, XZ[i]);
+      zm::lanes::sum_rows({n, &sm, 0, &am, 0, n, &xm, 0, 1, n, false, false, false}, ar);
+      for (int i = 0; i < n; ++i) sm.get(i, S[i]);
+    } else {
+      for (int i = 1; i <= n; ++i) ar.add_products(S[i - 1], A0(i, 1), n, XZ[0], 1, n);
+    }
     mpfr_ptr num = rs[0], den = rs[1], t = rs[2], ratio = rs[3], tolz = rs[4];
-    mpc_ptr s = sc[0];
     for (int i = 1; i <= n; ++i) {
       mpc_abs(t, BZ[i - 1], MPFR_RNDN);
       mpfr_sqr(t, t, MPFR_RNDN);
       mpfr_add(den, den, t, MPFR_RNDN);
-      mpc_set_ui(s, 0, MPC_RNDNN);
-      ar.add_products(s, A0(i, 1), n, XZ[0], 1, n);
+      mpc_ptr s = S[i - 1];
       mpc_sub(s, s, BZ[i - 1], MPC_RNDNN);
       mpc_abs(t, s, MPFR_RNDN);
       mpfr_sqr(t, t, MPFR_RNDN);

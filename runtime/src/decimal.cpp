@@ -160,6 +160,19 @@ ShortDecimal one_digit_fewer(const ShortDecimal& more, double x) {
   return r;
 }
 
+namespace {
+
+FreeNumber free_number_of(const FreeForm& form) {
+  FreeNumber f;
+  f.fixed = form.fixed;
+  f.digits = form.d.n;
+  f.exp10 = form.d.exp10;
+  for (int k = 0; k < form.d.n; ++k) f.n = 10 * f.n + static_cast<unsigned>(form.d.digits[k] - '0');
+  return f;
+}
+
+}  // namespace
+
 FreeForm free_form(double x, int sig, int upper_exp) {
   FreeForm f;
   if (x == 0.0) return f;
@@ -168,6 +181,37 @@ FreeForm free_form(double x, int sig, int upper_exp) {
   f.fixed = more.exp10 >= 0 && more.exp10 <= upper_exp;
   f.d = f.fixed ? one_digit_fewer(more, x) : more;
   return f;
+}
+
+FreeNumber free_number(double x, int sig, int upper_exp) {
+  FreeNumber f;
+  if (x == 0.0) return f;
+  const double ax = std::fabs(x);
+  std::uint64_t n = 0;
+  int first = 0;
+  if (sig + 1 <= 19 && exact_digits(ax, sig + 1, n, first)) {
+    f.exp10 = first + 1;
+    f.fixed = f.exp10 >= 0 && f.exp10 <= upper_exp;
+    f.digits = sig + 1;
+    if (f.fixed) {
+      // one digit fewer, as one_digit_fewer does it
+      const unsigned last = static_cast<unsigned>(n % 10);
+      if (last == 5) {
+        if (!exact_digits(ax, sig, n, first)) return free_number_of(free_form(x, sig, upper_exp));
+        f.exp10 = first + 1;
+      } else {
+        n = n / 10 + (last > 5 ? 1 : 0);
+        if (n == kTen[sig]) {  // 0.99..9 carried over: 0.100..0 x 10
+          n = kTen[sig - 1];
+          ++f.exp10;
+        }
+      }
+      f.digits = sig;
+    }
+    f.n = n;
+    return f;
+  }
+  return free_number_of(free_form(x, sig, upper_exp));
 }
 
 Decimal to_decimal(double x, int sig) {

@@ -1,6 +1,7 @@
 // Decimal forms of binary floating-point values, shared by the free-format
 // and the formatted writers.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace rt::detail {
@@ -42,6 +43,16 @@ struct FreeForm {
   ShortDecimal d;
 };
 FreeForm free_form(double x, int sig, int upper_exp);
+
+// The same form as a number: |x| written as n x 10^(exp10 - digits), n the
+// integer of the form's `digits` significant digits (n = 0 for zero).
+struct FreeNumber {
+  bool fixed = true;
+  std::uint64_t n = 0;
+  int digits = 0;
+  int exp10 = 0;
+};
+FreeNumber free_number(double x, int sig, int upper_exp);
 
 // |x| correctly rounded to `sig` significant digits (x finite, sig <= 20).
 Decimal to_decimal(double x, int sig);

@@ -146,10 +146,10 @@ std::string list_real4(float v) { return list_real(static_cast<double>(v), 7, 7,
 ListDecimal list_real8_decimal(double v) {
   ListDecimal r;
   if (v == 0.0) return r;  // written unsigned
-  const detail::FreeForm f = detail::free_form(v, 16, 16);
+  const detail::FreeNumber f = detail::free_number(v, 16, 16);
   r.negative = std::signbit(v);
-  for (int k = 0; k < f.d.n; ++k) r.mantissa = 10 * r.mantissa + static_cast<unsigned>(f.d.digits[k] - '0');
-  r.exp10 = f.d.exp10 - f.d.n;
+  r.mantissa = f.n;
+  r.exp10 = f.exp10 - f.digits;
   return r;
 }
 

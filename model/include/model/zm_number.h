@@ -68,6 +68,10 @@ struct Cut {
 };
 }  // namespace detail
 
+// Whether the fallback may work on eight rows at a time where the processor
+// allows it (on by default); the results are the same either way.
+void allow_lanes(bool on);
+
 // Complex products at one precision, for finite operands and results that
 // all have that precision. Up to 190 bits the significands are worked on
 // directly; above, the library's operations run on a scratch value.
@@ -75,6 +79,9 @@ class Arith {
  public:
   explicit Arith(mpfr_prec_t prec);
   mpfr_prec_t prec() const { return prec_; }
+  // Whether the significands are worked on directly, and where they are cut.
+  bool direct() const { return direct_; }
+  const detail::Cut& cut() const { return cut_; }
   // acc = acc - x*y, respectively acc + x*y: the product rounded first, as
   // mpc_mul into a scratch value followed by mpc_sub, respectively mpc_add.
   void sub_product(mpc_ptr acc, mpc_srcptr x, mpc_srcptr y) { dot(acc, x, 0, y, 0, 1, true); }
