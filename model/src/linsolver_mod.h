@@ -4,6 +4,7 @@
 
 #include "model/model.h"
 #include "model/zm_number.h"
+#include "zm_lanes.h"
 
 // ---- The two formula sets of the multipole system (centre of the spheroid
 // on or above the substrate plane, respectively below it).
@@ -29,8 +30,11 @@ struct ZmMatrix {
 
 // Crout LU factorisation with implicit (row-scaled) partial pivoting; indx
 // (1..n, stored from indx[0]) records the row interchanged at each step.
-// A row of zeros pauses and stops the program.
-void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx, zm::Arith& ar);
+// A row of zeros pauses and stops the program. `start`, when given, holds
+// the values to factorise in the form of the eight-row operations (a then
+// only receives the factors).
+void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx, zm::Arith& ar,
+              const zm::lanes::Matrix* start = nullptr);
 // Forward and back substitution with the factors of ZMLUDCMP; b (b[0] is
 // element 1) is replaced by the solution.
 void ZMLUBKSB(ZmMatrix& a, const std::vector<int>& indx, zm::ComplexArray& b, zm::Arith& ar);

@@ -92,6 +92,25 @@ void Matrix::set(int idx, mpc_srcptr z) {
   set_part(1, idx, core::unpack<3>(mpc_imagref(z)));
 }
 
+void Matrix::set_decimal(int idx, const rt::ListDecimal& re, const rt::ListDecimal& im,
+                         const Arith& ar) {
+  const rt::ListDecimal* d[2] = {&re, &im};
+  for (int k = 0; k < 2; ++k) {
+    V3 v{};
+    v.zero = d[k]->mantissa == 0;
+    if (!v.zero && !core::decimal_value(d[k]->mantissa, d[k]->exp10, ar.cut(), v)) {
+      // out of the direct range: through the library
+      limb s[3];
+      mpfr_t x;
+      mpfr_custom_init_set(x, MPFR_ZERO_KIND, 0, ar.prec(), s);
+      zm::set_decimal(x, false, d[k]->mantissa, d[k]->exp10);
+      v = core::unpack<3>(x);
+    }
+    v.neg = !v.zero && d[k]->negative;
+    set_part(k, idx, v);
+  }
+}
+
 void Matrix::get(int idx, mpc_ptr z) const {
   core::pack<3>(mpc_realref(z), part(0, idx));
   core::pack<3>(mpc_imagref(z), part(1, idx));
@@ -518,6 +537,41 @@ void sum_rows(const Rows& r, const Arith& ar) {
       for (int part = 0; part < 2; ++part) acc[part] = load(r.acc->p[part], acc_idx, valid);
     }
     for (int part = 0; part < 2; ++part) store(r.acc->p[part], acc_idx, acc[part], valid, K);
+  }
+}
+
+void products(const Matrix& x, int x0, const Matrix& y, int y0, int count, V3* out,
+              const Arith& ar) {
+  const Consts K(static_cast<int>(ar.prec()));
+  for (int b = 0; b < count; b += 8) {
+    const int lanes = std::min(8, count - b);
+    const mask valid = static_cast<mask>((1u << lanes) - 1);
+    const VP xv[2] = {load(x.p[0], x0 + b, valid), load(x.p[1], x0 + b, valid)};
+    const VP yv[2] = {load(y.p[0], y0 + b, valid), load(y.p[1], y0 + b, valid)};
+    const Terms terms[2] = {{&xv[0], &yv[0], &xv[1], &yv[1], true},
+                            {&xv[0], &yv[1], &xv[1], &yv[0], false}};
+    for (int part = 0; part < 2; ++part) {
+      Term t;
+      term(terms[part], valid, t, K);
+      alignas(64) limb l[4][8];
+      alignas(64) long long e[8];
+      for (int k = 0; k < 4; ++k) _mm512_store_si512(l[k], t.l[k]);
+      _mm512_store_si512(e, t.e);
+      for (int lane = 0; lane < lanes; ++lane) {
+        V3& v = out[2 * (b + lane) + part];
+        if (t.irregular & (1u << lane)) {
+          const V3 x1 = lane_value(xv[0], lane), x2 = lane_value(xv[1], lane);
+          const V3 y1 = lane_value(yv[part == 0 ? 0 : 1], lane), y2 = lane_value(yv[part == 0 ? 1 : 0], lane);
+          v = core::product_part(x1, y1, x2, y2, terms[part].minus, ar.cut());
+          continue;
+        }
+        v.zero = (t.zero >> lane) & 1;
+        v.neg = (t.neg >> lane) & 1;
+        v.e = v.zero ? 0 : e[lane];
+        const limb w[4] = {l[0][lane], l[1][lane], l[2][lane], l[3][lane]};
+        from52(w, v.m);
+      }
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/zm_number.h"
+#include "rt/io.h"
 #include "zm_core.h"
 
 namespace zm::lanes {
@@ -28,6 +29,9 @@ class Matrix {
   // Element `idx` from or to the library's form (values of three limbs).
   void set(int idx, mpc_srcptr z);
   void get(int idx, mpc_ptr z) const;
+  // Element idx from the decimal numbers of its parts (rounded as
+  // Arith::set_decimal rounds them).
+  void set_decimal(int idx, const rt::ListDecimal& re, const rt::ListDecimal& im, const Arith& ar);
   core::V3 part(int p, int idx) const;
   void set_part(int p, int idx, const core::V3& v);
   // The rough magnitude of element idx.
@@ -66,5 +70,11 @@ struct Rows {
   bool product = false;
 };
 void sum_rows(const Rows& r, const Arith& ar);
+
+// The rounded complex products x(x0 + k) y(y0 + k), k = 0..count-1, each
+// rounded as Arith::mul rounds it: out[2k] and out[2k + 1] receive the real
+// and the imaginary part.
+void products(const Matrix& x, int x0, const Matrix& y, int y0, int count, core::V3* out,
+              const Arith& ar);
 
 }  // namespace zm::lanes

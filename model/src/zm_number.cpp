@@ -170,95 +170,9 @@ void Arith::mul(mpc_ptr r, mpc_srcptr x, mpc_srcptr y) {
 }
 
 // ------------------------------------------------------ decimal input
-namespace {
-
-// (hi 2^64 + lo) / d and its remainder, for hi < d.
-ZM_INLINE limb divide(limb hi, limb lo, limb d, limb& rem) {
-#if defined(__x86_64__)
-  limb q;
-  __asm__("divq %4" : "=a"(q), "=d"(rem) : "a"(lo), "d"(hi), "rm"(d) : "cc");
-  return q;
-#else
-  const u128 n = (static_cast<u128>(hi) << 64) | lo;
-  rem = static_cast<limb>(n % d);
-  return static_cast<limb>(n / d);
-#endif
-}
-
-constexpr limb kFive[28] = {1ul,
-                            5ul,
-                            25ul,
-                            125ul,
-                            625ul,
-                            3125ul,
-                            15625ul,
-                            78125ul,
-                            390625ul,
-                            1953125ul,
-                            9765625ul,
-                            48828125ul,
-                            244140625ul,
-                            1220703125ul,
-                            6103515625ul,
-                            30517578125ul,
-                            152587890625ul,
-                            762939453125ul,
-                            3814697265625ul,
-                            19073486328125ul,
-                            95367431640625ul,
-                            476837158203125ul,
-                            2384185791015625ul,
-                            11920928955078125ul,
-                            59604644775390625ul,
-                            298023223876953125ul,
-                            1490116119384765625ul,
-                            7450580596923828125ul};
-
-// mantissa x 10^exp10 rounded at the cut: mantissa 5^k 2^k or
-// (mantissa / 5^k) 2^-k, one rounding each; false when |exp10| > 27.
-bool decimal_value(limb mantissa, int exp10, const Cut& c, V3& r) {
-  const int k = exp10 < 0 ? -exp10 : exp10;
-  if (k > 27) return false;
-  const int lz = __builtin_clzll(mantissa);
-  limb top[3];
-  bool sticky = false;
-  long e;
-  if (exp10 >= 0) {
-    // exact: at most 57 + 63 bits
-    const u128 p = static_cast<u128>(mantissa) * kFive[k];
-    const limb hi = static_cast<limb>(p >> 64), lo = static_cast<limb>(p);
-    const int plz = hi ? __builtin_clzll(hi) : 64 + __builtin_clzll(lo);
-    const u128 n = p << plz;
-    top[2] = static_cast<limb>(n >> 64);
-    top[1] = static_cast<limb>(n);
-    top[0] = 0;
-    e = 128 - plz + k;
-  } else {
-    // (mantissa 2^lz) 2^192 / 5^k: four quotient limbs, the first nonzero
-    const limb d = kFive[k];
-    limb rem;
-    const limb q3 = divide(0, mantissa << lz, d, rem);
-    const limb q2 = divide(rem, 0, d, rem);
-    const limb q1 = divide(rem, 0, d, rem);
-    const limb q0 = divide(rem, 0, d, rem);
-    const int qlz = __builtin_clzll(q3);
-    top[2] = qlz ? (q3 << qlz) | (q2 >> (64 - qlz)) : q3;
-    top[1] = qlz ? (q2 << qlz) | (q1 >> (64 - qlz)) : q2;
-    top[0] = qlz ? (q1 << qlz) | (q0 >> (64 - qlz)) : q1;
-    sticky = rem != 0 || (q0 << qlz) != 0;
-    e = 64 - qlz - lz - k;
-  }
-  r.zero = false;
-  r.e = e;
-  if (round_top(top, sticky, c, r.m)) ++r.e;
-  return true;
-}
-
-}  // namespace
-
 void Arith::set_decimal(mpfr_ptr x, bool negative, std::uint64_t mantissa, int exp10) {
   V3 v;
-  if (direct_ && mantissa != 0 && decimal_value(mantissa, exp10, cut_, v)) {
+  if (direct_ && mantissa != 0 && core::decimal_value(mantissa, exp10, cut_, v)) {
     v.neg = negative;
     switch (limbs_) {
       case 1: return pack<1>(x, v);

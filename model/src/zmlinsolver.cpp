@@ -90,11 +90,14 @@ class ScalarOps {
 };
 
 // The same eight rows at a time; the matrix is copied in and, at the end,
-// back.
+// back into a.
 class LaneOps {
  public:
-  LaneOps(ZmMatrix& a, zm::Arith& ar) : a_(a), ar_(ar), m_(a.n, a.n), one_(1, 1), z_(2, ar.prec()) {
-    for (int k = 0; k < a.n * a.n; ++k) m_.set(k, a.v[k]);
+  // From the values of a, or from `start` holding them already.
+  LaneOps(ZmMatrix& a, zm::Arith& ar, const zm::lanes::Matrix* start)
+      : a_(a), ar_(ar), m_(start ? *start : zm::lanes::Matrix(a.n, a.n)), one_(1, 1), z_(2, ar.prec()) {
+    if (!start)
+      for (int k = 0; k < a.n * a.n; ++k) m_.set(k, a.v[k]);
   }
   zm::Magnitude magnitude(int i, int j) { return m_.magnitude(m_.index(i, j)); }
   void modulus(int i, int j, mpfr_ptr r) {
@@ -206,9 +209,9 @@ void factorise(Ops& ops, int n, std::vector<int>& indx, zm::Arith& ar) {
 
 }  // namespace
 
-void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx, zm::Arith& ar) {
-  if (zm::lanes::available(ar.prec())) {
-    LaneOps ops(a, ar);
+void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx, zm::Arith& ar, const zm::lanes::Matrix* start) {
+  if (start != nullptr || zm::lanes::available(ar.prec())) {
+    LaneOps ops(a, ar, start);
     factorise(ops, a.n, indx, ar);
   } else {
     ScalarOps ops(a, ar);
@@ -218,19 +221,62 @@ void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx, zm::Arith& ar) {
 
 void ZMLUBKSB(ZmMatrix& a, const std::vector<int>& indx, zm::ComplexArray& b, zm::Arith& ar) {
   const int n = a.n;
-  int ii = 0;
   zm::ComplexArray s(1, ar.prec());
   mpc_ptr sum = s[0];
-  for (int i = 1; i <= n; ++i) {
-    const int ll = indx[i - 1];
-    mpc_set(sum, b[ll - 1], MPC_RNDNN);
-    mpc_set(b[ll - 1], b[i - 1], MPC_RNDNN);
-    if (ii != 0) {
-      ar.sub_products(sum, a(i, ii), n, b[ii - 1], 1, i - ii);
-    } else if (!mpfr_zero_p(mpc_realref(sum)) || !mpfr_zero_p(mpc_imagref(sum))) {
-      ii = i;
+  if (zm::lanes::available(ar.prec())) {
+    // The row interchanges first, then the eliminations column by column,
+    // eight rows at a time: each b(i) receives the same terms in the same
+    // order as row by row, from the first row whose value is not zero on.
+    for (int i = 1; i <= n; ++i) mpc_swap(b[i - 1], b[indx[i - 1] - 1]);
+    int ii = 1;
+    while (ii <= n && mpfr_zero_p(mpc_realref(b[ii - 1])) && mpfr_zero_p(mpc_imagref(b[ii - 1]))) ++ii;
+    if (ii < n) {
+      zm::lanes::Matrix L(n, n), x(n, 1);
+      for (int j = ii; j < n; ++j)
+        for (int i = j + 1; i <= n; ++i) L.set(L.index(i, j), a(i, j));
+      for (int i = ii; i <= n; ++i) x.set(i - 1, b[i - 1]);
+      for (int j = ii; j < n; ++j)
+        zm::lanes::sum_rows({n - j, &x, j, &L, L.index(j + 1, j), 0, &x, j - 1, 0, 1, false, true, false}, ar);
+      for (int i = ii + 1; i <= n; ++i) x.get(i - 1, b[i - 1]);
     }
-    mpc_set(b[i - 1], sum, MPC_RNDNN);
+  } else {
+    int ii = 0;
+    for (int i = 1; i <= n; ++i) {
+      const int ll = indx[i - 1];
+      mpc_set(sum, b[ll - 1], MPC_RNDNN);
+      mpc_set(b[ll - 1], b[i - 1], MPC_RNDNN);
+      if (ii != 0) {
+        ar.sub_products(sum, a(i, ii), n, b[ii - 1], 1, i - ii);
+      } else if (!mpfr_zero_p(mpc_realref(sum)) || !mpfr_zero_p(mpc_imagref(sum))) {
+        ii = i;
+      }
+      mpc_set(b[i - 1], sum, MPC_RNDNN);
+    }
+  }
+  if (zm::lanes::available(ar.prec())) {
+    // Back substitution: each row's products eight at a time (U by rows),
+    // then its differences in order.
+    zm::lanes::Matrix Ut(n, n), x(n, 1);
+    for (int i = 1; i < n; ++i)
+      for (int j = i + 1; j <= n; ++j) Ut.set(Ut.index(j, i), a(i, j));
+    std::vector<zm::core::V3> p(2 * static_cast<std::size_t>(n));
+    const zm::core::Cut& cut = ar.cut();
+    for (int i = n; i >= 1; --i) {
+      zm::core::V3 re = zm::core::unpack<3>(mpc_realref(b[i - 1]));
+      zm::core::V3 im = zm::core::unpack<3>(mpc_imagref(b[i - 1]));
+      if (i < n) {
+        zm::lanes::products(Ut, Ut.index(i + 1, i), x, i, n - i, p.data(), ar);
+        for (int k = 0; k < n - i; ++k) {
+          zm::core::add_to(re, p[2 * k], true, cut);
+          zm::core::add_to(im, p[2 * k + 1], true, cut);
+        }
+      }
+      zm::core::pack<3>(mpc_realref(sum), re);
+      zm::core::pack<3>(mpc_imagref(sum), im);
+      mpc_div(b[i - 1], sum, a(i, i), MPC_RNDNN);
+      x.set(i - 1, b[i - 1]);
+    }
+    return;
   }
   for (int i = n; i >= 1; --i) {
     mpc_set(sum, b[i - 1], MPC_RNDNN);
@@ -273,27 +319,36 @@ void ZMlinsolver(const cplx* a, cplx* b, int n, double tol) {
   for (;;) {
     const mpfr_prec_t prec = zm::bits();
     zm::Arith ar(prec);
-    ZmMatrix AZ(n, prec), A0(n, prec);  // A0: the converted matrix, kept for the residual
+    const bool lanes = zm::lanes::available(prec);
+    // The converted matrix, kept for the residual: the library's form, or
+    // the lanes' form when the work runs eight rows at a time.
+    ZmMatrix AZ(n, prec), A0(lanes ? 0 : n, prec);
+    zm::lanes::Matrix A0m(lanes ? n : 0, n);
     zm::ComplexArray XZ(nn, prec), BZ(nn, prec);
     zm::RealArray rs(5, prec);
     for (int i = 1; i <= n; ++i) {
       set_from(XZ[i - 1], b_text[i - 1], ar);
       mpc_set(BZ[i - 1], XZ[i - 1], MPC_RNDNN);
-      for (int j = 1; j <= n; ++j) {
-        set_from(A0(i, j), a_text[static_cast<std::size_t>(j - 1) * n + (i - 1)], ar);
-        mpc_set(AZ(i, j), A0(i, j), MPC_RNDNN);
-      }
     }
-    ZMLUDCMP(AZ, INDX, ar);
+    for (int j = 1; j <= n; ++j)
+      for (int i = 1; i <= n; ++i) {
+        const Texts& t = a_text[static_cast<std::size_t>(j - 1) * n + (i - 1)];
+        if (lanes) {
+          A0m.set_decimal(A0m.index(i, j), t.re, t.im, ar);
+        } else {
+          set_from(A0(i, j), t, ar);
+          mpc_set(AZ(i, j), A0(i, j), MPC_RNDNN);
+        }
+      }
+    ZMLUDCMP(AZ, INDX, ar, lanes ? &A0m : nullptr);
     ZMLUBKSB(AZ, INDX, XZ, ar);
 
     // Relative residual |A x - b| / |b|, each |z|^2 as the modulus squared.
     zm::ComplexArray S(nn, prec);  // the sums A x, row by row
-    if (zm::lanes::available(prec)) {
-      zm::lanes::Matrix am(n, n), xm(n, 1), sm(n, 1);
-      for (int k = 0; k < n * n; ++k) am.set(k, A0.v[k]);
+    if (lanes) {
+      zm::lanes::Matrix xm(n, 1), sm(n, 1);
       for (int i = 0; i < n; ++i) xm.set(i, XZ[i]);
-      zm::lanes::sum_rows({n, &sm, 0, &am, 0, n, &xm, 0, 1, n, false, false, false}, ar);
+      zm::lanes::sum_rows({n, &sm, 0, &A0m, 0, n, &xm, 0, 1, n, false, false, false}, ar);
       for (int i = 0; i < n; ++i) sm.get(i, S[i]);
     } else {
       for (int i = 1; i <= n; ++i) ar.add_products(S[i - 1], A0(i, 1), n, XZ[0], 1, n);
