@@ -4,7 +4,7 @@
 
 #include "model/model.h"
 #include "model/zm_number.h"
-#include "zm_lanes.h"
+#include "model/zm_lanes.h"
 
 // ---- The two formula sets of the multipole system (centre of the spheroid
 // on or above the substrate plane, respectively below it).

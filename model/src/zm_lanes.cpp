@@ -13,7 +13,7 @@
 // off the open unit that holds the exact value). A difference that cancels a
 // whole limb, and the zero results it may give, are left to the one-at-a-time
 // operations, as are the lanes whose zero factors differ from the others'.
-#include "zm_lanes.h"
+#include "model/zm_lanes.h"
 
 #include <algorithm>
 

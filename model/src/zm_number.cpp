@@ -12,7 +12,7 @@
 // library rounds a complex product.
 #include "model/zm_number.h"
 
-#include "zm_core.h"
+#include "model/zm_core.h"
 
 #include <gmp.h>
 

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "linsolver_mod.h"
-#include "zm_lanes.h"
 
 namespace {
 

@@ -3,7 +3,9 @@
 // runs at multipole orders 20 and 30 (at the start-up precision), and a
 // sequence of bidiagonal systems whose solves raise the precision through 5,
 // 10, ... 65 digits. Any change of a conversion, of a rounding or of the order
-// of the operations shows here as a changed bit.
+// of the operations shows here as a changed bit. Both ways of working are
+// checked: eight rows at a time (where the processor allows it) and one value
+// at a time.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "model/zm_number.h"
 #include "multipole_fixture.h"
 
 namespace {
@@ -99,11 +102,14 @@ TEST(FallbackBits, RecordedSystemsAndPrecisionSequenceGiveTheSameSolutions) {
 
   // One child for the recorded systems, one for the bidiagonal sequence: each
   // starts at the start-up precision as a new program does.
+  for (const bool lanes : {true, false})
   for (const bool sequence : {false, true}) {
     SCOPED_TRACE(sequence ? "bidiagonal sequence" : "recorded systems");
+    SCOPED_TRACE(lanes ? "eight rows at a time" : "one at a time");
     mpt::ScopedTempCwd dir;
     mpt::SharedValues sol(total);
     auto r = mpt::in_child(dir.path(), [&] {
+      zm::allow_lanes(lanes);
       std::size_t at = 0;
       for (const System& s : all) {
         if ((s.kind == "bidiagonal") != sequence) {

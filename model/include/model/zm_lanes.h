@@ -10,7 +10,7 @@
 
 #include "model/zm_number.h"
 #include "rt/io.h"
-#include "zm_core.h"
+#include "model/zm_core.h"
 
 namespace zm::lanes {
 
