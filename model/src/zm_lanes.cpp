@@ -119,15 +119,8 @@ void Matrix::get(int idx, mpc_ptr z) const {
 Magnitude Matrix::magnitude(int idx) const {
   Magnitude m[2];
   for (int k = 0; k < 2; ++k)
-    if (!p[k].zero[idx]) m[k] = {std::ldexp(static_cast<double>(p[k].l[3][idx]), -52), p[k].e[idx]};
-  if (m[1].m == 0) return m[0];
-  if (m[0].m == 0) return m[1];
-  const long e = std::max(m[0].e, m[1].e);
-  const double v = std::hypot(std::ldexp(m[0].m, static_cast<int>(std::max(m[0].e - e, -2000L))),
-                              std::ldexp(m[1].m, static_cast<int>(std::max(m[1].e - e, -2000L))));
-  int k = 0;
-  const double f = std::frexp(v, &k);
-  return {f, e + k};
+    if (!p[k].zero[idx]) m[k] = {static_cast<double>(p[k].l[3][idx]) * 0x1p-52, p[k].e[idx]};
+  return modulus(m[0], m[1]);
 }
 
 void Matrix::swap_rows(int i1, int i2) {
@@ -266,11 +259,48 @@ ZM_INLINE void round_frame(const vec* z, mask sticky, vec& e, vec* t, const Cons
   e = _mm512_mask_add_epi64(e, over, e, K.one);
 }
 
-// The rounded product x y (both nonzero).
+// The rounded product x y (both nonzero). The product's top bit is bit 415
+// or 414 of its eight limbs: in the second case the cut lies one bit lower,
+// and only the four limbs kept are shifted up.
 ZM_INLINE void product(const VP& x, const VP& y, vec* t, vec& e, const Consts& K) {
   vec c[8];
-  mul_exact(x, y, c, e, K);
-  round_frame<8>(c, 0, e, t, K);
+  #pragma GCC unroll 16
+  for (int k = 0; k < 8; ++k) c[k] = K.zero;
+  #pragma GCC unroll 16
+  for (int i = 0; i < 4; ++i)
+    #pragma GCC unroll 16
+    for (int j = 0; j < 4; ++j) {
+      c[i + j] = _mm512_madd52lo_epu64(c[i + j], x.l[i], y.l[j]);
+      c[i + j + 1] = _mm512_madd52hi_epu64(c[i + j + 1], x.l[i], y.l[j]);
+    }
+  #pragma GCC unroll 16
+  for (int k = 0; k < 7; ++k) {
+    c[k + 1] = _mm512_add_epi64(c[k + 1], _mm512_srli_epi64(c[k], 52));
+    c[k] = _mm512_and_si512(c[k], K.m52);
+  }
+  const vec s = _mm512_xor_si512(_mm512_srli_epi64(c[7], 51), K.one);  // 1: top bit 414
+  const vec unit = _mm512_srlv_epi64(K.unit, s), round = _mm512_srlv_epi64(K.round, s);
+  const vec below = _mm512_srlv_epi64(K.below, s);
+  const vec keep = _mm512_and_si512(K.m52, _mm512_sub_epi64(_mm512_setzero_si512(), unit));
+  const mask sticky = nonzero(_mm512_or_si512(_mm512_or_si512(c[0], c[1]), _mm512_or_si512(c[2], c[3]))) |
+                      nonzero(_mm512_and_si512(c[4], below));
+  const mask up = nonzero(_mm512_and_si512(c[4], round)) & (sticky | nonzero(_mm512_and_si512(c[4], unit)));
+  t[0] = _mm512_and_si512(c[4], keep);
+  t[0] = _mm512_mask_add_epi64(t[0], up, t[0], unit);
+  #pragma GCC unroll 16
+  for (int k = 1; k < 4; ++k) {
+    t[k] = _mm512_add_epi64(c[4 + k], _mm512_srli_epi64(t[k - 1], 52));
+    t[k - 1] = _mm512_and_si512(t[k - 1], K.m52);
+  }
+  e = _mm512_add_epi64(x.e, y.e);
+  // 0.11..1 rounded up to 1.0 (top bit 415 before): 0.1 x 2
+  const mask over = nonzero(_mm512_srli_epi64(t[3], 52));
+  t[3] = _mm512_mask_mov_epi64(t[3], over, _mm512_set1_epi64(static_cast<long long>(limb{1} << 51)));
+  e = _mm512_mask_add_epi64(e, over, e, K.one);
+  // one bit up where the top bit is 414 still (a rounding up may have made it 415)
+  const vec sh = _mm512_xor_si512(_mm512_srli_epi64(t[3], 51), K.one);
+  shift_left<4>(t, sh, K);
+  e = _mm512_sub_epi64(e, sh);
 }
 
 // (-1)^an a + (-1)^bn b for nonzero N-limb normalised values, rounded (see

@@ -223,33 +223,38 @@ Magnitude part_magnitude(mpfr_srcptr x) {
   if (mpfr_zero_p(x)) return {};
   const limb* s = static_cast<const limb*>(mpfr_custom_get_significand(x));
   const int nl = static_cast<int>(limbs_of(mpfr_get_prec(x)));
-  return {std::ldexp(static_cast<double>(s[nl - 1] >> 11), -53), mpfr_custom_get_exp(x)};
+  return {static_cast<double>(s[nl - 1] >> 11) * 0x1p-53, mpfr_custom_get_exp(x)};
 }
 
-Magnitude normalised(double v, long e) {
-  if (v == 0) return {};
-  int k = 0;
-  const double m = std::frexp(v, &k);
-  return {m, e + k};
-}
+// 2^-d, d = 0..40
+constexpr double kHalf[41] = {0x1p0,   0x1p-1,  0x1p-2,  0x1p-3,  0x1p-4,  0x1p-5,  0x1p-6,
+                              0x1p-7,  0x1p-8,  0x1p-9,  0x1p-10, 0x1p-11, 0x1p-12, 0x1p-13,
+                              0x1p-14, 0x1p-15, 0x1p-16, 0x1p-17, 0x1p-18, 0x1p-19, 0x1p-20,
+                              0x1p-21, 0x1p-22, 0x1p-23, 0x1p-24, 0x1p-25, 0x1p-26, 0x1p-27,
+                              0x1p-28, 0x1p-29, 0x1p-30, 0x1p-31, 0x1p-32, 0x1p-33, 0x1p-34,
+                              0x1p-35, 0x1p-36, 0x1p-37, 0x1p-38, 0x1p-39, 0x1p-40};
 
 }  // namespace
 
 Magnitude magnitude(mpfr_srcptr x) { return part_magnitude(x); }
 
-Magnitude magnitude(mpc_srcptr x) {
-  const Magnitude a = part_magnitude(mpc_realref(x)), b = part_magnitude(mpc_imagref(x));
+Magnitude magnitude(mpc_srcptr x) { return modulus(part_magnitude(mpc_realref(x)), part_magnitude(mpc_imagref(x))); }
+
+Magnitude modulus(Magnitude a, Magnitude b) {
   if (b.m == 0) return a;
   if (a.m == 0) return b;
-  const long e = std::max(a.e, b.e);
-  return normalised(std::hypot(std::ldexp(a.m, static_cast<int>(std::max(a.e - e, -2000L))),
-                               std::ldexp(b.m, static_cast<int>(std::max(b.e - e, -2000L)))),
-                    e);
+  if (a.e < b.e) std::swap(a, b);
+  const long d = a.e - b.e;
+  if (d > 40) return a;  // the smaller part changes the modulus by less than 2^-80
+  const double r = b.m * kHalf[d];
+  const double v = std::sqrt(a.m * a.m + r * r);  // in [1/2, sqrt 2)
+  return v >= 1 ? Magnitude{0.5 * v, a.e + 1} : Magnitude{v, a.e};
 }
 
 Magnitude operator*(const Magnitude& a, const Magnitude& b) {
   if (a.m == 0 || b.m == 0) return {};
-  return normalised(a.m * b.m, a.e + b.e);
+  const double m = a.m * b.m;  // in [1/4, 1)
+  return m < 0.5 ? Magnitude{2 * m, a.e + b.e - 1} : Magnitude{m, a.e + b.e};
 }
 
 bool operator>(const Magnitude& a, const Magnitude& b) {
@@ -262,7 +267,7 @@ bool near_or_above(const Magnitude& a, const Magnitude& b, double tol) {
   if (a.m == 0) return false;
   if (a.e > b.e) return true;
   if (a.e < b.e - 1) return false;
-  return std::ldexp(a.m, static_cast<int>(a.e - b.e)) >= b.m * (1 - tol);
+  return (a.e == b.e ? a.m : 0.5 * a.m) >= b.m * (1 - tol);
 }
 
 // ------------------------------------------------------------ output

@@ -97,7 +97,7 @@ bool exact_digits(double ax, int sig, std::uint64_t& n, int& first) {
   const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const int e = field - 1075;  // ax = m 2^e
   // floor(log10 ax), perhaps one too low or too high
-  int K = static_cast<int>(std::floor((field - 1023) * 0.30102999566398120));
+  int K = ((field - 1023) * 78913) >> 18;  // floor((field - 1023) log10 2)
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (!scaled(m, e, sig - 1 - K, n)) return false;
     if (n >= kTen[sig]) {

@@ -127,6 +127,8 @@ struct Magnitude {
 };
 Magnitude magnitude(mpc_srcptr x);
 Magnitude magnitude(mpfr_srcptr x);
+// The modulus of re + i im from the magnitudes of its parts.
+Magnitude modulus(Magnitude re, Magnitude im);
 Magnitude operator*(const Magnitude& a, const Magnitude& b);
 // a > b, and a >= b (1 - tol) (for 0 < tol < 1/2).
 bool operator>(const Magnitude& a, const Magnitude& b);
