@@ -30,14 +30,15 @@ struct ZmMatrix {
 
 // Crout LU factorisation with implicit (row-scaled) partial pivoting; indx
 // (1..n, stored from indx[0]) records the row interchanged at each step.
-// A row of zeros pauses and stops the program. `start`, when given, holds
-// the values to factorise in the form of the eight-row operations (a then
-// only receives the factors).
-void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx, zm::Arith& ar,
-              const zm::lanes::Matrix* start = nullptr);
+// A row of zeros pauses and stops the program. The same on a matrix in the
+// eight-row form (the same factors).
+void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx, zm::Arith& ar);
+void ZMLUDCMP(zm::lanes::Matrix& a, std::vector<int>& indx, zm::Arith& ar);
 // Forward and back substitution with the factors of ZMLUDCMP; b (b[0] is
 // element 1) is replaced by the solution.
 void ZMLUBKSB(ZmMatrix& a, const std::vector<int>& indx, zm::ComplexArray& b, zm::Arith& ar);
+void ZMLUBKSB(const zm::lanes::Matrix& a, const std::vector<int>& indx, zm::ComplexArray& b,
+              zm::Arith& ar);
 
 // Significant decimal digits last requested by the fallback in this process
 // (0 until a fallback needed a second attempt).

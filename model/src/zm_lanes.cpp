@@ -56,7 +56,11 @@ bool available(mpfr_prec_t prec) {
 }
 
 // ---------------------------------------------------------------- Matrix
-Matrix::Matrix(int rows, int cols) : rows_(rows), cols_(cols) {
+Matrix::Matrix(int rows, int cols) { reset(rows, cols); }
+
+void Matrix::reset(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
   const std::size_t n = static_cast<std::size_t>(rows) * cols;
   for (Part& q : p) {
     for (auto& l : q.l) l.assign(n, 0);
@@ -121,6 +125,15 @@ Magnitude Matrix::magnitude(int idx) const {
   for (int k = 0; k < 2; ++k)
     if (!p[k].zero[idx]) m[k] = {static_cast<double>(p[k].l[3][idx]) * 0x1p-52, p[k].e[idx]};
   return modulus(m[0], m[1]);
+}
+
+void Matrix::copy(int idx, const Matrix& src, int src_idx) {
+  for (int k = 0; k < 2; ++k) {
+    for (int j = 0; j < 4; ++j) p[k].l[j][idx] = src.p[k].l[j][src_idx];
+    p[k].e[idx] = src.p[k].e[src_idx];
+    p[k].neg[idx] = src.p[k].neg[src_idx];
+    p[k].zero[idx] = src.p[k].zero[src_idx];
+  }
 }
 
 void Matrix::swap_rows(int i1, int i2) {

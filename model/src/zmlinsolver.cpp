@@ -56,6 +56,18 @@ void modulus(mpfr_ptr r, mpc_srcptr z) {
     mpc_abs(r, z, MPFR_RNDN);
 }
 
+// Storage kept from one fallback to the next: the arrays are made again at
+// each use, but their memory stays, which spares the fresh pages that a new
+// allocation of that size would cost at every call.
+struct Store {
+  std::vector<Texts> a_text, b_text;
+  zm::lanes::Matrix a0, az, ut, x, xm, sm;
+};
+Store& store() {
+  static Store s;
+  return s;
+}
+
 }  // namespace
 
 int zm_precision_counter() { return zm_precision; }
@@ -88,23 +100,17 @@ class ScalarOps {
   zm::Arith& ar_;
 };
 
-// The same eight rows at a time; the matrix is copied in and, at the end,
-// back into a.
+// The same eight rows at a time, on the matrix in the eight-row form.
 class LaneOps {
  public:
-  // From the values of a, or from `start` holding them already.
-  LaneOps(ZmMatrix& a, zm::Arith& ar, const zm::lanes::Matrix* start)
-      : a_(a), ar_(ar), m_(start ? *start : zm::lanes::Matrix(a.n, a.n)), one_(1, 1), z_(2, ar.prec()) {
-    if (!start)
-      for (int k = 0; k < a.n * a.n; ++k) m_.set(k, a.v[k]);
-  }
+  LaneOps(zm::lanes::Matrix& m, zm::Arith& ar) : m_(m), ar_(ar), n_(m.rows()), one_(1, 1), z_(2, ar.prec()) {}
   zm::Magnitude magnitude(int i, int j) { return m_.magnitude(m_.index(i, j)); }
   void modulus(int i, int j, mpfr_ptr r) {
     m_.get(m_.index(i, j), z_[0]);
     ::modulus(r, z_[0]);
   }
   void update_column(int j) {
-    zm::lanes::sum_rows({a_.n, &m_, m_.index(1, j), &m_, m_.index(1, 1), a_.n, &m_, m_.index(1, j), 1, j,
+    zm::lanes::sum_rows({n_, &m_, m_.index(1, j), &m_, m_.index(1, 1), n_, &m_, m_.index(1, j), 1, j,
                          true, true, false},
                         ar_);
   }
@@ -116,20 +122,19 @@ class LaneOps {
   }
   void scale_below(int j, mpc_srcptr inv) {
     m_.set(m_.index(j, j), z_[1]);
-    if (j == a_.n) return;
+    if (j == n_) return;
     one_.set(0, inv);
-    zm::lanes::sum_rows({a_.n - j, &m_, m_.index(j + 1, j), &m_, m_.index(j + 1, j), 0, &one_, 0, 0, 1,
+    zm::lanes::sum_rows({n_ - j, &m_, m_.index(j + 1, j), &m_, m_.index(j + 1, j), 0, &one_, 0, 0, 1,
                          false, false, true},
                         ar_);
   }
-  void finish() {
-    for (int k = 0; k < a_.n * a_.n; ++k) m_.get(k, a_.v[k]);
-  }
+  void finish() {}
 
  private:
-  ZmMatrix& a_;
+  zm::lanes::Matrix& m_;
   zm::Arith& ar_;
-  zm::lanes::Matrix m_, one_;
+  int n_;
+  zm::lanes::Matrix one_;
   zm::ComplexArray z_;
 };
 
@@ -208,79 +213,78 @@ void factorise(Ops& ops, int n, std::vector<int>& indx, zm::Arith& ar) {
 
 }  // namespace
 
-void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx, zm::Arith& ar, const zm::lanes::Matrix* start) {
-  if (start != nullptr || zm::lanes::available(ar.prec())) {
-    LaneOps ops(a, ar, start);
-    factorise(ops, a.n, indx, ar);
-  } else {
-    ScalarOps ops(a, ar);
-    factorise(ops, a.n, indx, ar);
-  }
+void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx, zm::Arith& ar) {
+  ScalarOps ops(a, ar);
+  factorise(ops, a.n, indx, ar);
+}
+
+void ZMLUDCMP(zm::lanes::Matrix& a, std::vector<int>& indx, zm::Arith& ar) {
+  LaneOps ops(a, ar);
+  factorise(ops, a.rows(), indx, ar);
 }
 
 void ZMLUBKSB(ZmMatrix& a, const std::vector<int>& indx, zm::ComplexArray& b, zm::Arith& ar) {
   const int n = a.n;
   zm::ComplexArray s(1, ar.prec());
   mpc_ptr sum = s[0];
-  if (zm::lanes::available(ar.prec())) {
-    // The row interchanges first, then the eliminations column by column,
-    // eight rows at a time: each b(i) receives the same terms in the same
-    // order as row by row, from the first row whose value is not zero on.
-    for (int i = 1; i <= n; ++i) mpc_swap(b[i - 1], b[indx[i - 1] - 1]);
-    int ii = 1;
-    while (ii <= n && mpfr_zero_p(mpc_realref(b[ii - 1])) && mpfr_zero_p(mpc_imagref(b[ii - 1]))) ++ii;
-    if (ii < n) {
-      zm::lanes::Matrix L(n, n), x(n, 1);
-      for (int j = ii; j < n; ++j)
-        for (int i = j + 1; i <= n; ++i) L.set(L.index(i, j), a(i, j));
-      for (int i = ii; i <= n; ++i) x.set(i - 1, b[i - 1]);
-      for (int j = ii; j < n; ++j)
-        zm::lanes::sum_rows({n - j, &x, j, &L, L.index(j + 1, j), 0, &x, j - 1, 0, 1, false, true, false}, ar);
-      for (int i = ii + 1; i <= n; ++i) x.get(i - 1, b[i - 1]);
+  int ii = 0;
+  for (int i = 1; i <= n; ++i) {
+    const int ll = indx[i - 1];
+    mpc_set(sum, b[ll - 1], MPC_RNDNN);
+    mpc_set(b[ll - 1], b[i - 1], MPC_RNDNN);
+    if (ii != 0) {
+      ar.sub_products(sum, a(i, ii), n, b[ii - 1], 1, i - ii);
+    } else if (!mpfr_zero_p(mpc_realref(sum)) || !mpfr_zero_p(mpc_imagref(sum))) {
+      ii = i;
     }
-  } else {
-    int ii = 0;
-    for (int i = 1; i <= n; ++i) {
-      const int ll = indx[i - 1];
-      mpc_set(sum, b[ll - 1], MPC_RNDNN);
-      mpc_set(b[ll - 1], b[i - 1], MPC_RNDNN);
-      if (ii != 0) {
-        ar.sub_products(sum, a(i, ii), n, b[ii - 1], 1, i - ii);
-      } else if (!mpfr_zero_p(mpc_realref(sum)) || !mpfr_zero_p(mpc_imagref(sum))) {
-        ii = i;
-      }
-      mpc_set(b[i - 1], sum, MPC_RNDNN);
-    }
-  }
-  if (zm::lanes::available(ar.prec())) {
-    // Back substitution: each row's products eight at a time (U by rows),
-    // then its differences in order.
-    zm::lanes::Matrix Ut(n, n), x(n, 1);
-    for (int i = 1; i < n; ++i)
-      for (int j = i + 1; j <= n; ++j) Ut.set(Ut.index(j, i), a(i, j));
-    std::vector<zm::core::V3> p(2 * static_cast<std::size_t>(n));
-    const zm::core::Cut& cut = ar.cut();
-    for (int i = n; i >= 1; --i) {
-      zm::core::V3 re = zm::core::unpack<3>(mpc_realref(b[i - 1]));
-      zm::core::V3 im = zm::core::unpack<3>(mpc_imagref(b[i - 1]));
-      if (i < n) {
-        zm::lanes::products(Ut, Ut.index(i + 1, i), x, i, n - i, p.data(), ar);
-        for (int k = 0; k < n - i; ++k) {
-          zm::core::add_to(re, p[2 * k], true, cut);
-          zm::core::add_to(im, p[2 * k + 1], true, cut);
-        }
-      }
-      zm::core::pack<3>(mpc_realref(sum), re);
-      zm::core::pack<3>(mpc_imagref(sum), im);
-      mpc_div(b[i - 1], sum, a(i, i), MPC_RNDNN);
-      x.set(i - 1, b[i - 1]);
-    }
-    return;
+    mpc_set(b[i - 1], sum, MPC_RNDNN);
   }
   for (int i = n; i >= 1; --i) {
     mpc_set(sum, b[i - 1], MPC_RNDNN);
     if (i < n) ar.sub_products(sum, a(i, i + 1), n, b[i], 1, n - i);
     mpc_div(b[i - 1], sum, a(i, i), MPC_RNDNN);
+  }
+}
+
+void ZMLUBKSB(const zm::lanes::Matrix& a, const std::vector<int>& indx, zm::ComplexArray& b,
+              zm::Arith& ar) {
+  const int n = a.rows();
+  zm::ComplexArray s(2, ar.prec());
+  mpc_ptr sum = s[0];
+  // Forward substitution: the row interchanges first, then the eliminations
+  // column by column, eight rows at a time; each b(i) receives the same
+  // terms in the same order as row by row, from the first row whose value is
+  // not zero on.
+  for (int i = 1; i <= n; ++i) mpc_swap(b[i - 1], b[indx[i - 1] - 1]);
+  int ii = 1;
+  while (ii <= n && mpfr_zero_p(mpc_realref(b[ii - 1])) && mpfr_zero_p(mpc_imagref(b[ii - 1]))) ++ii;
+  zm::lanes::Matrix& x = store().x;
+  x.reset(n, 1);
+  for (int i = ii; i <= n; ++i) x.set(i - 1, b[i - 1]);
+  for (int j = ii; j < n; ++j)
+    zm::lanes::sum_rows({n - j, &x, j, &a, a.index(j + 1, j), 0, &x, j - 1, 0, 1, false, true, false}, ar);
+  // Back substitution: each row's products eight at a time (U by rows), then
+  // its differences in order.
+  zm::lanes::Matrix& Ut = store().ut;
+  Ut.reset(n, n);
+  for (int i = 1; i < n; ++i)
+    for (int j = i + 1; j <= n; ++j) Ut.copy(Ut.index(j, i), a, a.index(i, j));
+  std::vector<zm::core::V3> p(2 * static_cast<std::size_t>(n));
+  const zm::core::Cut& cut = ar.cut();
+  for (int i = n; i >= 1; --i) {
+    zm::core::V3 re = x.part(0, i - 1), im = x.part(1, i - 1);
+    if (i < n) {
+      zm::lanes::products(Ut, Ut.index(i + 1, i), x, i, n - i, p.data(), ar);
+      for (int k = 0; k < n - i; ++k) {
+        zm::core::add_to(re, p[2 * k], true, cut);
+        zm::core::add_to(im, p[2 * k + 1], true, cut);
+      }
+    }
+    zm::core::pack<3>(mpc_realref(sum), re);
+    zm::core::pack<3>(mpc_imagref(sum), im);
+    a.get(a.index(i, i), s[1]);
+    mpc_div(b[i - 1], sum, s[1], MPC_RNDNN);
+    x.set(i - 1, b[i - 1]);
   }
 }
 
@@ -308,7 +312,10 @@ void ZMlinsolver(const cplx* a, cplx* b, int n, double tol) {
 
   // The texts do not depend on the working precision: their numbers are
   // formed once and rounded again at each attempt's precision.
-  std::vector<Texts> a_text(nn * nn), b_text(nn);
+  std::vector<Texts>& a_text = store().a_text;
+  std::vector<Texts>& b_text = store().b_text;
+  a_text.resize(nn * nn);
+  b_text.resize(nn);
   for (std::size_t k = 0; k < nn * nn; ++k) a_text[k] = texts_of(a[k]);
   for (std::size_t k = 0; k < nn; ++k) b_text[k] = texts_of(b[k]);
 
@@ -319,10 +326,12 @@ void ZMlinsolver(const cplx* a, cplx* b, int n, double tol) {
     const mpfr_prec_t prec = zm::bits();
     zm::Arith ar(prec);
     const bool lanes = zm::lanes::available(prec);
-    // The converted matrix, kept for the residual: the library's form, or
-    // the lanes' form when the work runs eight rows at a time.
-    ZmMatrix AZ(n, prec), A0(lanes ? 0 : n, prec);
-    zm::lanes::Matrix A0m(lanes ? n : 0, n);
+    // The converted matrix A0, kept for the residual, and AZ, factorised: in
+    // the library's form, or in the eight-row form when the work runs eight
+    // rows at a time.
+    ZmMatrix AZ(lanes ? 0 : n, prec), A0(lanes ? 0 : n, prec);
+    zm::lanes::Matrix& A0m = store().a0;
+    A0m.reset(lanes ? n : 0, n);
     zm::ComplexArray XZ(nn, prec), BZ(nn, prec);
     zm::RealArray rs(5, prec);
     for (int i = 1; i <= n; ++i) {
@@ -339,13 +348,23 @@ void ZMlinsolver(const cplx* a, cplx* b, int n, double tol) {
           mpc_set(AZ(i, j), A0(i, j), MPC_RNDNN);
         }
       }
-    ZMLUDCMP(AZ, INDX, ar, lanes ? &A0m : nullptr);
-    ZMLUBKSB(AZ, INDX, XZ, ar);
+    if (lanes) {
+      zm::lanes::Matrix& AZm = store().az;
+      AZm = A0m;
+      ZMLUDCMP(AZm, INDX, ar);
+      ZMLUBKSB(AZm, INDX, XZ, ar);
+    } else {
+      ZMLUDCMP(AZ, INDX, ar);
+      ZMLUBKSB(AZ, INDX, XZ, ar);
+    }
 
     // Relative residual |A x - b| / |b|, each |z|^2 as the modulus squared.
     zm::ComplexArray S(nn, prec);  // the sums A x, row by row
     if (lanes) {
-      zm::lanes::Matrix xm(n, 1), sm(n, 1);
+      zm::lanes::Matrix& xm = store().xm;
+      zm::lanes::Matrix& sm = store().sm;
+      xm.reset(n, 1);
+      sm.reset(n, 1);
       for (int i = 0; i < n; ++i) xm.set(i, XZ[i]);
       zm::lanes::sum_rows({n, &sm, 0, &A0m, 0, n, &xm, 0, 1, n, false, false, false}, ar);
       for (int i = 0; i < n; ++i) sm.get(i, S[i]);

@@ -23,7 +23,10 @@ bool available(mpfr_prec_t prec);
 // zero flag (0 or 1).
 class Matrix {
  public:
-  Matrix(int rows, int cols);
+  Matrix(int rows = 0, int cols = 0);
+  // All elements +0 (the storage is kept: a matrix used again and again
+  // allocates nothing once it has been as large).
+  void reset(int rows, int cols);
   int rows() const { return rows_; }
   int index(int i, int j) const { return (j - 1) * rows_ + (i - 1); }
   // Element `idx` from or to the library's form (values of three limbs).
@@ -37,6 +40,8 @@ class Matrix {
   // The rough magnitude of element idx.
   Magnitude magnitude(int idx) const;
   void swap_rows(int i1, int i2);
+  // Element idx takes element src_idx of src.
+  void copy(int idx, const Matrix& src, int src_idx);
 
   struct Part {
     std::vector<std::uint64_t> l[4];
@@ -46,7 +51,7 @@ class Matrix {
   Part p[2];  // real, imaginary
 
  private:
-  int rows_, cols_;
+  int rows_ = 0, cols_ = 0;
 };
 
 // acc(i) = acc(i) - sum (subtract) or + sum over k < count(i) of
