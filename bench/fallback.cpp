@@ -2,9 +2,9 @@
 // systems of the shipped default example turned into a square-lattice dipole
 // run of 500 energies ("examples/default/Vardolin.inc" with the interaction
 // "dipole", 500 energies and the multipole order M):
-//   1. the whole program at M = 20 (the real binary, one core, answers from
-//      the example; run under xvfb-run when there is no display, the run ends
-//      with the plot);
+//   1. the whole program at M = 20 (the real binary on one core, answers from
+//      the example, three runs; run under xvfb-run when there is no display,
+//      the run ends with the plot);
 //   2. one fallback at M = 20, 30 and 40: the systems of both azimuthal
 //      orders at 20 energies spread over the grid, each solved by the
 //      fallback alone (whether or not the double-precision solve would have
@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -67,36 +68,40 @@ int fallbacks(const fs::path& log) {
   return n;
 }
 
+// The program run three times: the fastest wall-clock and processor times.
 void whole_run(const fs::path& scratch) {
   const fs::path dir = scratch / "run";
   fs::create_directories(dir);
   write_parameters(dir, 20);
-  const auto t0 = clk::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    sched_setaffinity(0, sizeof one, &one);
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    const int in = open("answers", O_RDONLY);
-    const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(out, 2);
-    execl(VARDOLIN_BIN, VARDOLIN_BIN, static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  double wall = 1e30, cpu = 1e30;
   int status = 0;
-  struct rusage ru {};
-  wait4(pid, &status, 0, &ru);
-  const auto t1 = clk::now();
-  const double cpu = ru.ru_utime.tv_sec + ru.ru_stime.tv_sec +
-                     1e-6 * (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
+  for (int r = 0; r < 3; ++r) {
+    const auto t0 = clk::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(sched_getcpu(), &one);
+      sched_setaffinity(0, sizeof one, &one);
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      const int in = open("answers", O_RDONLY);
+      const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(in, 0);
+      dup2(out, 1);
+      dup2(out, 2);
+      execl(VARDOLIN_BIN, VARDOLIN_BIN, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    struct rusage ru {};
+    wait4(pid, &status, 0, &ru);
+    wall = std::min(wall, seconds(t0, clk::now()));
+    cpu = std::min(cpu, ru.ru_utime.tv_sec + ru.ru_stime.tv_sec +
+                            1e-6 * (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec));
+  }
   std::fprintf(stderr,
                "whole program, M = 20, 500 energies, dipole interaction: %.3f s wall, %.3f s cpu "
-               "(%d fallbacks, exit status %d)\n",
-               seconds(t0, t1), cpu, fallbacks(dir / "error_lin.dat"), WEXITSTATUS(status));
+               "(fastest of 3; %d fallbacks, exit status %d)\n",
+               wall, cpu, fallbacks(dir / "error_lin.dat"), WEXITSTATUS(status));
 }
 
 void single_fallbacks(const fs::path& scratch) {
@@ -123,15 +128,24 @@ void single_fallbacks(const fs::path& scratch) {
         b.emplace_back(&arrays.Mpole_coef(1, m), &arrays.Mpole_coef(1, m) + n);
       }
     }
+    // Every system solved `reps` times: the mean over all solves, and the
+    // sum over the systems of each one's fastest solve (less disturbed by
+    // other work on the machine).
     const int reps = M == 20 ? 20 : (M == 30 ? 6 : 3);
     std::vector<cplx> x(static_cast<std::size_t>(n));
-    const auto t0 = clk::now();
+    std::vector<double> best(a.size(), 1e30);
+    double total = 0;
     for (int r = 0; r < reps; ++r)
       for (std::size_t s = 0; s < a.size(); ++s) {
         x = b[s];
+        const auto t0 = clk::now();
         ZMlinsolver(a[s].data(), x.data(), n, param.solver_tol);
+        const double t = seconds(t0, clk::now());
+        total += t;
+        best[s] = std::min(best[s], t);
       }
-    const auto t1 = clk::now();
+    double fastest = 0;
+    for (const double t : best) fastest += t;
     rt::close_out("error_lin.dat");
     // A first field other than 0 would mean some solve needed more than the
     // start-up precision, and the figure would not be that of one attempt.
@@ -139,9 +153,10 @@ void single_fallbacks(const fs::path& scratch) {
     std::string line, last;
     while (std::getline(log, line)) last = line;
     std::fprintf(stderr,
-                 "one fallback, M = %d (n = %d): %.3f ms (%zu systems x %d repetitions; last "
-                 "record \"%s\")\n",
-                 M, n, 1e3 * seconds(t0, t1) / (reps * a.size()), a.size(), reps, last.c_str());
+                 "one fallback, M = %d (n = %d): %.3f ms mean, %.3f ms fastest (%zu systems x %d "
+                 "repetitions; last record \"%s\")\n",
+                 M, n, 1e3 * total / (reps * a.size()), 1e3 * fastest / a.size(), a.size(), reps,
+                 last.c_str());
   }
   rt::out().flush();
   dup2(saved, 1);

@@ -437,8 +437,41 @@ inline constexpr limb kFive[28] = {1ul,
                             1490116119384765625ul,
                             7450580596923828125ul};
 
+// 2^(256 + b) / 5^k rounded down, b the position of the top bit of 5^k: a
+// 256-bit reciprocal with its top bit set (k = 1..27).
+struct Reciprocal {
+  limb r[4];
+  int b;
+};
+struct Reciprocals {
+  Reciprocal v[28];
+  constexpr Reciprocals() : v() {
+    for (int k = 1; k < 28; ++k) {
+      const limb d = kFive[k];
+      int b = 63;
+      while (!((d >> b) & 1)) --b;
+      v[k].b = b;
+      // long division of 2^(256 + b): limb 4 holds 2^b, the others 0
+      u128 rem = (static_cast<u128>(limb{1} << b)) % d;
+      for (int i = 3; i >= 0; --i) {
+        const u128 cur = rem << 64;
+        v[k].r[i] = static_cast<limb>(cur / d);
+        rem = cur % d;
+      }
+    }
+  }
+};
+inline constexpr Reciprocals kReciprocal;
+
 // mantissa x 10^exp10 rounded at the cut: mantissa 5^k 2^k or
 // (mantissa / 5^k) 2^-k, one rounding each; false when |exp10| > 27.
+//
+// mantissa / 5^k is first formed with the reciprocal: the product lies below
+// the exact quotient by less than 2^64 units of its last limb (never on it:
+// 5^k does not divide 2^(256 + b)), and an exact tie cannot occur (the
+// quotient would need a mantissa of at least 2^177 5^k). The rounding follows
+// from the product unless every bit from bit 65 up to the round bit is a one;
+// then the quotient is formed by division.
 inline bool decimal_value(limb mantissa, int exp10, const Cut& c, V3& r) {
   const int k = exp10 < 0 ? -exp10 : exp10;
   if (k > 27) return false;
@@ -457,6 +490,33 @@ inline bool decimal_value(limb mantissa, int exp10, const Cut& c, V3& r) {
     top[0] = 0;
     e = 128 - plz + k;
   } else {
+    // (mantissa 2^lz) x 2^(256 + b) / 5^k, five limbs
+    const Reciprocal& R = kReciprocal.v[k];
+    const limb n = mantissa << lz;
+    limb p[5];
+    u128 t = static_cast<u128>(n) * R.r[0];
+    p[0] = static_cast<limb>(t);
+    for (int i = 1; i < 4; ++i) {
+      t = static_cast<u128>(n) * R.r[i] + static_cast<limb>(t >> 64);
+      p[i] = static_cast<limb>(t);
+    }
+    p[4] = static_cast<limb>(t >> 64);
+    const int s = static_cast<int>(p[4] >> 63) ^ 1;  // the product lies in [2^318, 2^320)
+    if (s) {
+      for (int i = 4; i > 0; --i) p[i] = (p[i] << 1) | (p[i - 1] >> 63);
+      p[0] <<= 1;
+    }
+    const limb* tp = p + 2;
+    // the product lies below the quotient by less than 2^(64 + s): bits 65
+    // and up decide unless they are all ones below the round bit
+    const bool ones = (p[1] | 1) == ~limb{0} && (tp[0] & c.below[0]) == c.below[0] &&
+                      (tp[1] & c.below[1]) == c.below[1] && (tp[2] & c.below[2]) == c.below[2];
+    if (!ones) {
+      r.zero = false;
+      r.e = 320 - s - 256 - R.b - lz - k;
+      if (round_top(tp, true, c, r.m)) ++r.e;
+      return true;
+    }
     // (mantissa 2^lz) 2^192 / 5^k: four quotient limbs, the first nonzero
     const limb d = kFive[k];
     limb rem;
