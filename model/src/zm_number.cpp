@@ -115,6 +115,34 @@ Arith::Arith(mpfr_prec_t prec)
     }
   }
   scratch_.reset(1, prec);
+  squares_.reset(2, 2 * prec);
+  sum_.reset(1, 4 * prec + 8);
+}
+
+void Arith::abs(mpfr_ptr r, mpc_srcptr z) {
+  mpfr_srcptr re = mpc_realref(z), im = mpc_imagref(z);
+  // a zero part leaves the other's magnitude exactly
+  if (mpfr_zero_p(im)) {
+    mpfr_abs(r, re, MPFR_RNDN);
+    return;
+  }
+  if (mpfr_zero_p(re)) {
+    mpfr_abs(r, im, MPFR_RNDN);
+    return;
+  }
+  // A part more than prec + 3 binary places below the other moves the
+  // modulus by less than 2^-(2 prec + 7) of the larger part, far from half a
+  // unit of its last place: it rounds to that part. Otherwise the sum of the
+  // squares is exact in 4 prec + 8 bits, and its square root is rounded once.
+  const long gap = mpfr_get_exp(re) - mpfr_get_exp(im);
+  if (gap > prec_ + 3 || -gap > prec_ + 3) {
+    mpfr_abs(r, gap > 0 ? re : im, MPFR_RNDN);
+    return;
+  }
+  mpfr_sqr(squares_[0], re, MPFR_RNDN);
+  mpfr_sqr(squares_[1], im, MPFR_RNDN);
+  mpfr_add(sum_[0], squares_[0], squares_[1], MPFR_RNDN);
+  mpfr_sqrt(r, sum_[0], MPFR_RNDN);
 }
 
 namespace {

@@ -45,16 +45,6 @@ void set_from(mpc_ptr z, const Texts& t, zm::Arith& ar) {
 // may still be in either order once rounded at the working precision.
 double near_tolerance(mpfr_prec_t prec) { return std::ldexp(1.0, -40) + std::ldexp(1.0, 4 - static_cast<int>(prec)); }
 
-// |z| rounded (the complex modulus; a part that is zero leaves the other's
-// magnitude exactly).
-void modulus(mpfr_ptr r, mpc_srcptr z) {
-  if (mpfr_zero_p(mpc_imagref(z)))
-    mpfr_abs(r, mpc_realref(z), MPFR_RNDN);
-  else if (mpfr_zero_p(mpc_realref(z)))
-    mpfr_abs(r, mpc_imagref(z), MPFR_RNDN);
-  else
-    mpc_abs(r, z, MPFR_RNDN);
-}
 
 // Storage kept from one fallback to the next: the arrays are made again at
 // each use, but their memory stays, which spares the fresh pages that a new
@@ -80,7 +70,7 @@ class ScalarOps {
  public:
   ScalarOps(ZmMatrix& a, zm::Arith& ar) : a_(a), ar_(ar) {}
   zm::Magnitude magnitude(int i, int j) { return zm::magnitude(a_(i, j)); }
-  void modulus(int i, int j, mpfr_ptr r) { ::modulus(r, a_(i, j)); }
+  void modulus(int i, int j, mpfr_ptr r) { ar_.abs(r, a_(i, j)); }
   // a(i,j) minus the sum over k < min(i,j) of a(i,k) a(k,j), for every row
   void update_column(int j) {
     const int n = a_.n;
@@ -107,7 +97,7 @@ class LaneOps {
   zm::Magnitude magnitude(int i, int j) { return m_.magnitude(m_.index(i, j)); }
   void modulus(int i, int j, mpfr_ptr r) {
     m_.get(m_.index(i, j), z_[0]);
-    ::modulus(r, z_[0]);
+    ar_.abs(r, z_[0]);
   }
   void update_column(int j) {
     zm::lanes::sum_rows({n_, &m_, m_.index(1, j), &m_, m_.index(1, 1), n_, &m_, m_.index(1, j), 1, j,
@@ -373,12 +363,12 @@ void ZMlinsolver(const cplx* a, cplx* b, int n, double tol) {
     }
     mpfr_ptr num = rs[0], den = rs[1], t = rs[2], ratio = rs[3], tolz = rs[4];
     for (int i = 1; i <= n; ++i) {
-      mpc_abs(t, BZ[i - 1], MPFR_RNDN);
+      ar.abs(t, BZ[i - 1]);
       mpfr_sqr(t, t, MPFR_RNDN);
       mpfr_add(den, den, t, MPFR_RNDN);
       mpc_ptr s = S[i - 1];
       mpc_sub(s, s, BZ[i - 1], MPC_RNDNN);
-      mpc_abs(t, s, MPFR_RNDN);
+      ar.abs(t, s);
       mpfr_sqr(t, t, MPFR_RNDN);
       mpfr_add(num, num, t, MPFR_RNDN);
     }

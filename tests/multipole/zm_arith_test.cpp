@@ -1,9 +1,9 @@
 // The multiple-precision arithmetic of the solver's fallback against the
 // library's own operations: complex products, their sums and differences
 // rounded as mpc_mul followed by mpc_sub or mpc_add (the same bits and the
-// same signs of zeros), decimal numbers rounded as mpfr_set_str rounds their
-// text; and the fallback's solutions, worked eight rows at a time, the same
-// as worked one value at a time.
+// same signs of zeros), moduli as mpc_abs rounds them, decimal numbers
+// rounded as mpfr_set_str rounds their text; and the fallback's solutions,
+// worked eight rows at a time, the same as worked one value at a time.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -120,6 +120,12 @@ TEST(FallbackArith, ProductsAndTheirSumsRoundAsTheLibrary) {
       if (!same(v[3], v[4]) && ++bad <= 5)
         ADD_FAILURE() << "op " << op << " x " << text(v[0]) << " y " << text(v[1]) << " acc " << text(v[2])
                       << ": " << text(v[3]) << " instead of " << text(v[4]);
+      // the modulus (parts up to 80 binary places apart, and beyond the precision)
+      if (trial % 3 == 0) mpfr_mul_2si(mpc_imagref(v[2]), mpc_imagref(v[2]), -(prec + static_cast<long>(g() % 8)), MPFR_RNDN);
+      ar.abs(mpc_realref(v[3]), v[2]);
+      mpc_abs(mpc_realref(v[4]), v[2], MPFR_RNDN);
+      if (!same(mpc_realref(v[3]), mpc_realref(v[4])) && ++bad <= 5)
+        ADD_FAILURE() << "modulus of " << text(v[2]);
     }
   }
   gmp_randclear(st);

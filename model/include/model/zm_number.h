@@ -99,6 +99,8 @@ class Arith {
   }
   // r = x*y as mpc_mul rounds it; r may be x or y.
   void mul(mpc_ptr r, mpc_srcptr x, mpc_srcptr y);
+  // r = |z| rounded, as mpc_abs rounds it.
+  void abs(mpfr_ptr r, mpc_srcptr z);
   // x = (-1)^negative mantissa 10^exp10 rounded as set_decimal below (x at
   // this precision).
   void set_decimal(mpfr_ptr x, bool negative, std::uint64_t mantissa, int exp10);
@@ -112,6 +114,7 @@ class Arith {
   int limbs_;  // significand limbs of a value
   detail::Cut cut_;
   ComplexArray scratch_;
+  RealArray squares_, sum_;  // re^2 and im^2 exactly, and their exact sum
 };
 
 // x = (-1)^negative * mantissa * 10^exp10, correctly rounded to nearest at
