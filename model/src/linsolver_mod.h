@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "model/model.h"
-#include "model/zm_number.h"
 #include "model/zm_lanes.h"
+#include "model/zm_number.h"
 
 // ---- The two formula sets of the multipole system (centre of the spheroid
 // on or above the substrate plane, respectively below it).

@@ -198,7 +198,7 @@ ZM_INLINE mask nonzero(vec v) { return _mm512_test_epi64_mask(v, v); }
 
 ZM_INLINE VP load(const Matrix::Part& q, int idx, mask valid) {
   VP v;
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < 4; ++k) v.l[k] = _mm512_maskz_loadu_epi64(valid, q.l[k].data() + idx);
   v.e = _mm512_maskz_loadu_epi64(valid, q.e.data() + idx);
   v.neg = nonzero(_mm512_maskz_loadu_epi64(valid, q.neg.data() + idx));
@@ -207,37 +207,37 @@ ZM_INLINE VP load(const Matrix::Part& q, int idx, mask valid) {
 }
 
 ZM_INLINE void store(Matrix::Part& q, int idx, const VP& v, mask m, const Consts& K) {
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < 4; ++k) _mm512_mask_storeu_epi64(q.l[k].data() + idx, m, v.l[k]);
   _mm512_mask_storeu_epi64(q.e.data() + idx, m, v.e);
   _mm512_mask_storeu_epi64(q.neg.data() + idx, m, _mm512_maskz_mov_epi64(v.neg, K.one));
   _mm512_mask_storeu_epi64(q.zero.data() + idx, m, _mm512_maskz_mov_epi64(v.zero, K.one));
 }
 
-
 // z[0..N) shifted left by s bits (0 <= s < 52 per lane) within radix 2^52.
 template <int N>
 ZM_INLINE void shift_left(vec* z, vec s, const Consts& K) {
   const vec r = _mm512_sub_epi64(_mm512_set1_epi64(52), s);
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = N - 1; k > 0; --k)
-    z[k] = _mm512_and_si512(_mm512_or_si512(_mm512_sllv_epi64(z[k], s), _mm512_srlv_epi64(z[k - 1], r)), K.m52);
+    z[k] = _mm512_and_si512(
+        _mm512_or_si512(_mm512_sllv_epi64(z[k], s), _mm512_srlv_epi64(z[k - 1], r)), K.m52);
   z[0] = _mm512_and_si512(_mm512_sllv_epi64(z[0], s), K.m52);
 }
 
 // Exact product of x and y (nonzero) in eight limbs, normalised (bit 51 of
 // limb 7 set); its exponent.
 ZM_INLINE void mul_exact(const VP& x, const VP& y, vec* c, vec& e, const Consts& K) {
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < 8; ++k) c[k] = K.zero;
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int i = 0; i < 4; ++i)
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int j = 0; j < 4; ++j) {
       c[i + j] = _mm512_madd52lo_epu64(c[i + j], x.l[i], y.l[j]);
       c[i + j + 1] = _mm512_madd52hi_epu64(c[i + j + 1], x.l[i], y.l[j]);
     }
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < 7; ++k) {
     c[k + 1] = _mm512_add_epi64(c[k + 1], _mm512_srli_epi64(c[k], 52));
     c[k] = _mm512_and_si512(c[k], K.m52);
@@ -255,20 +255,22 @@ ZM_INLINE void mul_exact(const VP& x, const VP& y, vec* c, vec& e, const Consts&
 template <int N>
 ZM_INLINE void round_frame(const vec* z, mask sticky, vec& e, vec* t, const Consts& K) {
   constexpr int L = N - 4;
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < L; ++k) sticky |= nonzero(z[k]);
   sticky |= nonzero(_mm512_and_si512(z[L], K.below));
-  const mask up = nonzero(_mm512_and_si512(z[L], K.round)) &
-                  (sticky | nonzero(_mm512_and_si512(z[L], K.unit)));
-  t[0] = _mm512_mask_add_epi64(_mm512_and_si512(z[L], K.keep), up, _mm512_and_si512(z[L], K.keep), K.unit);
-  #pragma GCC unroll 16
+  const mask up =
+      nonzero(_mm512_and_si512(z[L], K.round)) & (sticky | nonzero(_mm512_and_si512(z[L], K.unit)));
+  t[0] = _mm512_mask_add_epi64(_mm512_and_si512(z[L], K.keep), up, _mm512_and_si512(z[L], K.keep),
+                               K.unit);
+#pragma GCC unroll 16
   for (int k = 1; k < 4; ++k) {
     t[k] = _mm512_add_epi64(z[L + k], _mm512_srli_epi64(t[k - 1], 52));
     t[k - 1] = _mm512_and_si512(t[k - 1], K.m52);
   }
   // 0.11..1 rounded up to 1.0: 0.1 x 2
   const mask over = nonzero(_mm512_srli_epi64(t[3], 52));
-  t[3] = _mm512_mask_mov_epi64(t[3], over, _mm512_set1_epi64(static_cast<long long>(limb{1} << 51)));
+  t[3] =
+      _mm512_mask_mov_epi64(t[3], over, _mm512_set1_epi64(static_cast<long long>(limb{1} << 51)));
   e = _mm512_mask_add_epi64(e, over, e, K.one);
 }
 
@@ -277,16 +279,16 @@ ZM_INLINE void round_frame(const vec* z, mask sticky, vec& e, vec* t, const Cons
 // and only the four limbs kept are shifted up.
 ZM_INLINE void product(const VP& x, const VP& y, vec* t, vec& e, const Consts& K) {
   vec c[8];
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < 8; ++k) c[k] = K.zero;
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int i = 0; i < 4; ++i)
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int j = 0; j < 4; ++j) {
       c[i + j] = _mm512_madd52lo_epu64(c[i + j], x.l[i], y.l[j]);
       c[i + j + 1] = _mm512_madd52hi_epu64(c[i + j + 1], x.l[i], y.l[j]);
     }
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < 7; ++k) {
     c[k + 1] = _mm512_add_epi64(c[k + 1], _mm512_srli_epi64(c[k], 52));
     c[k] = _mm512_and_si512(c[k], K.m52);
@@ -295,12 +297,14 @@ ZM_INLINE void product(const VP& x, const VP& y, vec* t, vec& e, const Consts& K
   const vec unit = _mm512_srlv_epi64(K.unit, s), round = _mm512_srlv_epi64(K.round, s);
   const vec below = _mm512_srlv_epi64(K.below, s);
   const vec keep = _mm512_and_si512(K.m52, _mm512_sub_epi64(_mm512_setzero_si512(), unit));
-  const mask sticky = nonzero(_mm512_or_si512(_mm512_or_si512(c[0], c[1]), _mm512_or_si512(c[2], c[3]))) |
-                      nonzero(_mm512_and_si512(c[4], below));
-  const mask up = nonzero(_mm512_and_si512(c[4], round)) & (sticky | nonzero(_mm512_and_si512(c[4], unit)));
+  const mask sticky =
+      nonzero(_mm512_or_si512(_mm512_or_si512(c[0], c[1]), _mm512_or_si512(c[2], c[3]))) |
+      nonzero(_mm512_and_si512(c[4], below));
+  const mask up =
+      nonzero(_mm512_and_si512(c[4], round)) & (sticky | nonzero(_mm512_and_si512(c[4], unit)));
   t[0] = _mm512_and_si512(c[4], keep);
   t[0] = _mm512_mask_add_epi64(t[0], up, t[0], unit);
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 1; k < 4; ++k) {
     t[k] = _mm512_add_epi64(c[4 + k], _mm512_srli_epi64(t[k - 1], 52));
     t[k - 1] = _mm512_and_si512(t[k - 1], K.m52);
@@ -308,7 +312,8 @@ ZM_INLINE void product(const VP& x, const VP& y, vec* t, vec& e, const Consts& K
   e = _mm512_add_epi64(x.e, y.e);
   // 0.11..1 rounded up to 1.0 (top bit 415 before): 0.1 x 2
   const mask over = nonzero(_mm512_srli_epi64(t[3], 52));
-  t[3] = _mm512_mask_mov_epi64(t[3], over, _mm512_set1_epi64(static_cast<long long>(limb{1} << 51)));
+  t[3] =
+      _mm512_mask_mov_epi64(t[3], over, _mm512_set1_epi64(static_cast<long long>(limb{1} << 51)));
   e = _mm512_mask_add_epi64(e, over, e, K.one);
   // one bit up where the top bit is 414 still (a rounding up may have made it 415)
   const vec sh = _mm512_xor_si512(_mm512_srli_epi64(t[3], 51), K.one);
@@ -320,18 +325,18 @@ ZM_INLINE void product(const VP& x, const VP& y, vec* t, vec& e, const Consts& K
 // zm_core.h); the four top limbs go to t. Lanes whose difference cancels the
 // whole top limb are marked irregular (t then meaningless there).
 template <int N>
-ZM_INLINE void add_round(const vec* a, vec ae, mask an, const vec* b, vec be, mask bn, vec* t, vec& te,
-                      mask& tn, mask& irregular, const Consts& K) {
+ZM_INLINE void add_round(const vec* a, vec ae, mask an, const vec* b, vec be, mask bn, vec* t,
+                         vec& te, mask& tn, mask& irregular, const Consts& K) {
   // |a| >= |b| first
   mask lt = 0, eq = 0xff;
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = N - 1; k >= 0; --k) {
     lt |= eq & _mm512_cmplt_epu64_mask(a[k], b[k]);
     eq &= _mm512_cmpeq_epu64_mask(a[k], b[k]);
   }
   const mask swap = _mm512_cmplt_epi64_mask(ae, be) | (_mm512_cmpeq_epi64_mask(ae, be) & lt);
   vec B[N], S[N];
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < N; ++k) {
     B[k] = _mm512_mask_blend_epi64(swap, a[k], b[k]);
     S[k] = _mm512_mask_blend_epi64(swap, b[k], a[k]);
@@ -347,23 +352,25 @@ ZM_INLINE void add_round(const vec* a, vec ae, mask an, const vec* b, vec be, ma
     const mask m = _mm512_cmpge_epi64_mask(d, v52);
     if (!m) break;
     lost = _mm512_mask_or_epi64(lost, m, lost, S[0]);
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int k = 0; k + 1 < N; ++k) S[k] = _mm512_mask_mov_epi64(S[k], m, S[k + 1]);
     S[N - 1] = _mm512_mask_mov_epi64(S[N - 1], m, K.zero);
     d = _mm512_mask_sub_epi64(d, m, d, v52);
   }
-  lost = _mm512_or_si512(lost, _mm512_and_si512(S[0], _mm512_sub_epi64(_mm512_sllv_epi64(K.one, d), K.one)));
+  lost = _mm512_or_si512(
+      lost, _mm512_and_si512(S[0], _mm512_sub_epi64(_mm512_sllv_epi64(K.one, d), K.one)));
   const vec r = _mm512_sub_epi64(v52, d);
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k + 1 < N; ++k)
-    S[k] = _mm512_or_si512(_mm512_srlv_epi64(S[k], d), _mm512_and_si512(_mm512_sllv_epi64(S[k + 1], r), K.m52));
+    S[k] = _mm512_or_si512(_mm512_srlv_epi64(S[k], d),
+                           _mm512_and_si512(_mm512_sllv_epi64(S[k + 1], r), K.m52));
   S[N - 1] = _mm512_srlv_epi64(S[N - 1], d);
   const mask lostm = nonzero(lost);
   // B + S, or B - S - (1 if bits fell off) as B + ~S + 1 - (1 if ...)
   const vec flip = _mm512_maskz_mov_epi64(sub, K.m52);
   vec z[N];
   vec carry = _mm512_maskz_mov_epi64(sub & ~lostm, K.one);
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < N; ++k) {
     z[k] = _mm512_add_epi64(_mm512_add_epi64(B[k], _mm512_xor_si512(S[k], flip)), carry);
     carry = _mm512_srli_epi64(z[k], 52);
@@ -372,7 +379,7 @@ ZM_INLINE void add_round(const vec* a, vec ae, mask an, const vec* b, vec be, ma
   // a sum that carried: one bit to the right (a difference always carries out)
   const mask addc = nonzero(carry) & ~sub;
   mask sticky = lostm | (addc & nonzero(_mm512_and_si512(z[0], K.one)));
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k + 1 < N; ++k)
     z[k] = _mm512_mask_or_epi64(z[k], addc, _mm512_srli_epi64(z[k], 1),
                                 _mm512_slli_epi64(_mm512_and_si512(z[k + 1], K.one), 51));
@@ -394,7 +401,7 @@ ZM_INLINE void add_round(const vec* a, vec ae, mask an, const vec* b, vec be, ma
 V3 lane_value(const VP& v, int lane) {
   alignas(64) limb l[4][8];
   alignas(64) long long e[8];
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < 4; ++k) _mm512_store_si512(l[k], v.l[k]);
   _mm512_store_si512(e, v.e);
   V3 r{};
@@ -430,7 +437,7 @@ ZM_INLINE void term(const Terms& tm, mask active, Term& t, const Consts& K) {
   const mask n2 = x2.neg ^ y2.neg ^ (tm.minus ? 0xff : 0);
   const mask t1 = active & ~x1.zero & ~y1.zero;
   const mask t2 = active & ~x2.zero & ~y2.zero;
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < 4; ++k) t.l[k] = K.zero;
   t.e = K.zero;
   // no term: a zero, -0 only when both terms are
@@ -438,14 +445,14 @@ ZM_INLINE void term(const Terms& tm, mask active, Term& t, const Consts& K) {
   t.zero = none;
   t.neg = none & n1 & n2;
   t.irregular = 0;
-  // one term
-  #pragma GCC unroll 16
+// one term
+#pragma GCC unroll 16
   for (int which = 0; which < 2; ++which) {
     const mask m = which == 0 ? t1 & ~t2 : t2 & ~t1;
     if (!m) continue;
     vec u[4], ue;
     product(which == 0 ? x1 : x2, which == 0 ? y1 : y2, u, ue, K);
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int k = 0; k < 4; ++k) t.l[k] = _mm512_mask_mov_epi64(t.l[k], m, u[k]);
     t.e = _mm512_mask_mov_epi64(t.e, m, ue);
     t.neg = (t.neg & ~m) | (m & (which == 0 ? n1 : n2));
@@ -459,7 +466,7 @@ ZM_INLINE void term(const Terms& tm, mask active, Term& t, const Consts& K) {
     mul_exact(x2, y2, q, qe, K);
     add_round<8>(p, pe, n1, q, qe, n2, u, ue, un, irr, K);
     t.irregular |= both & irr;
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int k = 0; k < 4; ++k) t.l[k] = _mm512_mask_mov_epi64(t.l[k], both, u[k]);
     t.e = _mm512_mask_mov_epi64(t.e, both, ue);
     t.neg = (t.neg & ~both) | (both & un);
@@ -473,7 +480,7 @@ ZM_INLINE mask accumulate(VP& acc, const Term& t, mask active, bool subtract, bo
   mask irregular = t.irregular;
   const mask done = active & ~irregular;
   if (product_only) {
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int k = 0; k < 4; ++k) acc.l[k] = _mm512_mask_mov_epi64(acc.l[k], done, t.l[k]);
     acc.e = _mm512_mask_mov_epi64(acc.e, done, t.e);
     acc.neg = (acc.neg & ~done) | (done & t.neg);
@@ -486,7 +493,7 @@ ZM_INLINE mask accumulate(VP& acc, const Term& t, mask active, bool subtract, bo
   acc.neg = (acc.neg & ~(tzero & acc.zero)) | (tzero & acc.zero & acc.neg & tn);
   // a zero acc becomes t
   const mask take = done & ~t.zero & acc.zero;
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < 4; ++k) acc.l[k] = _mm512_mask_mov_epi64(acc.l[k], take, t.l[k]);
   acc.e = _mm512_mask_mov_epi64(acc.e, take, t.e);
   acc.neg = (acc.neg & ~take) | (take & tn);
@@ -499,7 +506,7 @@ ZM_INLINE mask accumulate(VP& acc, const Term& t, mask active, bool subtract, bo
     add_round<4>(acc.l, acc.e, acc.neg, t.l, t.e, tn, u, ue, un, irr, K);
     irregular |= add & irr;
     const mask put = add & ~irr;
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int k = 0; k < 4; ++k) acc.l[k] = _mm512_mask_mov_epi64(acc.l[k], put, u[k]);
     acc.e = _mm512_mask_mov_epi64(acc.e, put, ue);
     acc.neg = (acc.neg & ~put) | (put & un);
@@ -510,7 +517,7 @@ ZM_INLINE mask accumulate(VP& acc, const Term& t, mask active, bool subtract, bo
 // Element idx of a part in all eight lanes.
 ZM_INLINE VP broadcast(const Matrix::Part& q, int idx) {
   VP v;
-  #pragma GCC unroll 4
+#pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) v.l[k] = _mm512_set1_epi64(static_cast<long long>(q.l[k][idx]));
   v.e = _mm512_set1_epi64(q.e[idx]);
   v.neg = q.neg[idx] ? 0xff : 0;
@@ -604,7 +611,8 @@ void products(const Matrix& x, int x0, const Matrix& y, int y0, int count, V3* o
         V3& v = out[2 * (b + lane) + part];
         if (t.irregular & (1u << lane)) {
           const V3 x1 = lane_value(xv[0], lane), x2 = lane_value(xv[1], lane);
-          const V3 y1 = lane_value(yv[part == 0 ? 0 : 1], lane), y2 = lane_value(yv[part == 0 ? 1 : 0], lane);
+          const V3 y1 = lane_value(yv[part == 0 ? 0 : 1], lane),
+                   y2 = lane_value(yv[part == 0 ? 1 : 0], lane);
           v = core::product_part(x1, y1, x2, y2, terms[part].minus, ar.cut());
           continue;
         }

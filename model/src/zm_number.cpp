@@ -1,18 +1,8 @@
-// Multiple-precision numbers of the linear solver's fallback.
-//
-// The complex products work, up to 190 bits, on the significands themselves:
-// a value is a sign, an exponent and a significand of at most three 64-bit
-// limbs, 0.m x 2^e with the top bit of m set, as the library keeps it. Exact
-// products of two significands take six limbs; a sum of two values is formed
-// in the limbs of its operands (the smaller operand shifted to the larger's
-// exponent, the bits that fall off kept as a sticky bit), then rounded to
-// nearest with ties to even. Where the exact result is
-// zero, its sign follows the rules of the library (and of IEEE arithmetic)
-// for x*y - z*w and x*y + z*w written out term by term, which is how the
-// library rounds a complex product.
+// Multiple-precision numbers of the linear solver's fallback: the working
+// precision, the arrays, the operations at one precision (on the significands
+// themselves through zm_core.h up to 190 bits, through the library above),
+// decimal input, rough magnitudes and output.
 #include "model/zm_number.h"
-
-#include "model/zm_core.h"
 
 #include <gmp.h>
 
@@ -21,9 +11,10 @@
 #include <cstring>
 #include <memory>
 
+#include "model/zm_core.h"
+
 namespace zm {
 namespace {
-
 
 using namespace core;
 
@@ -174,9 +165,12 @@ void mul_direct(mpc_ptr r, mpc_srcptr x, mpc_srcptr y, const Cut& c) {
 void Arith::dot(mpc_ptr acc, const __mpc_struct* x, std::ptrdiff_t xs, const __mpc_struct* y,
                 std::ptrdiff_t ys, int count, bool subtract) {
   switch (direct_ ? limbs_ : 0) {
-    case 1: return dot_direct<1>(acc, x, xs, y, ys, count, subtract, cut_);
-    case 2: return dot_direct<2>(acc, x, xs, y, ys, count, subtract, cut_);
-    case 3: return dot_direct<3>(acc, x, xs, y, ys, count, subtract, cut_);
+    case 1:
+      return dot_direct<1>(acc, x, xs, y, ys, count, subtract, cut_);
+    case 2:
+      return dot_direct<2>(acc, x, xs, y, ys, count, subtract, cut_);
+    case 3:
+      return dot_direct<3>(acc, x, xs, y, ys, count, subtract, cut_);
     default:
       for (int k = 0; k < count; ++k, x += xs, y += ys) {
         mpc_mul(scratch_[0], x, y, MPC_RNDNN);
@@ -190,10 +184,14 @@ void Arith::dot(mpc_ptr acc, const __mpc_struct* x, std::ptrdiff_t xs, const __m
 
 void Arith::mul(mpc_ptr r, mpc_srcptr x, mpc_srcptr y) {
   switch (direct_ ? limbs_ : 0) {
-    case 1: return mul_direct<1>(r, x, y, cut_);
-    case 2: return mul_direct<2>(r, x, y, cut_);
-    case 3: return mul_direct<3>(r, x, y, cut_);
-    default: mpc_mul(r, x, y, MPC_RNDNN);
+    case 1:
+      return mul_direct<1>(r, x, y, cut_);
+    case 2:
+      return mul_direct<2>(r, x, y, cut_);
+    case 3:
+      return mul_direct<3>(r, x, y, cut_);
+    default:
+      mpc_mul(r, x, y, MPC_RNDNN);
   }
 }
 
@@ -203,9 +201,12 @@ void Arith::set_decimal(mpfr_ptr x, bool negative, std::uint64_t mantissa, int e
   if (direct_ && mantissa != 0 && core::decimal_value(mantissa, exp10, cut_, v)) {
     v.neg = negative;
     switch (limbs_) {
-      case 1: return pack<1>(x, v);
-      case 2: return pack<2>(x, v);
-      default: return pack<3>(x, v);
+      case 1:
+        return pack<1>(x, v);
+      case 2:
+        return pack<2>(x, v);
+      default:
+        return pack<3>(x, v);
     }
   }
   zm::set_decimal(x, negative, mantissa, exp10);
@@ -266,7 +267,9 @@ constexpr double kHalf[41] = {0x1p0,   0x1p-1,  0x1p-2,  0x1p-3,  0x1p-4,  0x1p-
 
 Magnitude magnitude(mpfr_srcptr x) { return part_magnitude(x); }
 
-Magnitude magnitude(mpc_srcptr x) { return modulus(part_magnitude(mpc_realref(x)), part_magnitude(mpc_imagref(x))); }
+Magnitude magnitude(mpc_srcptr x) {
+  return modulus(part_magnitude(mpc_realref(x)), part_magnitude(mpc_imagref(x)));
+}
 
 Magnitude modulus(Magnitude a, Magnitude b) {
   if (b.m == 0) return a;

@@ -7,7 +7,9 @@
 // significant digits), not as the exact value of the double: the digits come
 // from the free-format writer and are rounded once to the working precision.
 // All numbers of an attempt live in arrays made for it; the loops allocate
-// nothing.
+// nothing. Where the processor allows it, the factorisation, the
+// substitutions and the residual run eight rows at a time (zm_lanes.h), with
+// the same results.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -34,7 +36,9 @@ void write_record(const std::string& ratio_text) {
 struct Texts {
   rt::ListDecimal re, im;
 };
-Texts texts_of(cplx v) { return {rt::list_real8_decimal(v.real()), rt::list_real8_decimal(v.imag())}; }
+Texts texts_of(cplx v) {
+  return {rt::list_real8_decimal(v.real()), rt::list_real8_decimal(v.imag())};
+}
 
 void set_from(mpc_ptr z, const Texts& t, zm::Arith& ar) {
   ar.set_decimal(mpc_realref(z), t.re.negative, t.re.mantissa, t.re.exp10);
@@ -43,8 +47,9 @@ void set_from(mpc_ptr z, const Texts& t, zm::Arith& ar) {
 
 // Relative tolerance under which two magnitudes judged on their rough values
 // may still be in either order once rounded at the working precision.
-double near_tolerance(mpfr_prec_t prec) { return std::ldexp(1.0, -40) + std::ldexp(1.0, 4 - static_cast<int>(prec)); }
-
+double near_tolerance(mpfr_prec_t prec) {
+  return std::ldexp(1.0, -40) + std::ldexp(1.0, 4 - static_cast<int>(prec));
+}
 
 // Storage kept from one fallback to the next: the arrays are made again at
 // each use, but their memory stays, which spares the fresh pages that a new
@@ -74,7 +79,8 @@ class ScalarOps {
   // a(i,j) minus the sum over k < min(i,j) of a(i,k) a(k,j), for every row
   void update_column(int j) {
     const int n = a_.n;
-    for (int i = 1; i <= n; ++i) ar_.sub_products(a_(i, j), a_(i, 1), n, a_(1, j), 1, std::min(i, j) - 1);
+    for (int i = 1; i <= n; ++i)
+      ar_.sub_products(a_(i, j), a_(i, 1), n, a_(1, j), 1, std::min(i, j) - 1);
   }
   void swap_rows(int i1, int i2) {
     for (int k = 1; k <= a_.n; ++k) mpc_swap(a_(i1, k), a_(i2, k));
@@ -93,15 +99,16 @@ class ScalarOps {
 // The same eight rows at a time, on the matrix in the eight-row form.
 class LaneOps {
  public:
-  LaneOps(zm::lanes::Matrix& m, zm::Arith& ar) : m_(m), ar_(ar), n_(m.rows()), one_(1, 1), z_(2, ar.prec()) {}
+  LaneOps(zm::lanes::Matrix& m, zm::Arith& ar)
+      : m_(m), ar_(ar), n_(m.rows()), one_(1, 1), z_(2, ar.prec()) {}
   zm::Magnitude magnitude(int i, int j) { return m_.magnitude(m_.index(i, j)); }
   void modulus(int i, int j, mpfr_ptr r) {
     m_.get(m_.index(i, j), z_[0]);
     ar_.abs(r, z_[0]);
   }
   void update_column(int j) {
-    zm::lanes::sum_rows({n_, &m_, m_.index(1, j), &m_, m_.index(1, 1), n_, &m_, m_.index(1, j), 1, j,
-                         true, true, false},
+    zm::lanes::sum_rows({n_, &m_, m_.index(1, j), &m_, m_.index(1, 1), n_, &m_, m_.index(1, j), 1,
+                         j, true, true, false},
                         ar_);
   }
   void swap_rows(int i1, int i2) { m_.swap_rows(i1, i2); }
@@ -114,8 +121,8 @@ class LaneOps {
     m_.set(m_.index(j, j), z_[1]);
     if (j == n_) return;
     one_.set(0, inv);
-    zm::lanes::sum_rows({n_ - j, &m_, m_.index(j + 1, j), &m_, m_.index(j + 1, j), 0, &one_, 0, 0, 1,
-                         false, false, true},
+    zm::lanes::sum_rows({n_ - j, &m_, m_.index(j + 1, j), &m_, m_.index(j + 1, j), 0, &one_, 0, 0,
+                         1, false, false, true},
                         ar_);
   }
   void finish() {}
@@ -247,12 +254,14 @@ void ZMLUBKSB(const zm::lanes::Matrix& a, const std::vector<int>& indx, zm::Comp
   // not zero on.
   for (int i = 1; i <= n; ++i) mpc_swap(b[i - 1], b[indx[i - 1] - 1]);
   int ii = 1;
-  while (ii <= n && mpfr_zero_p(mpc_realref(b[ii - 1])) && mpfr_zero_p(mpc_imagref(b[ii - 1]))) ++ii;
+  while (ii <= n && mpfr_zero_p(mpc_realref(b[ii - 1])) && mpfr_zero_p(mpc_imagref(b[ii - 1])))
+    ++ii;
   zm::lanes::Matrix& x = store().x;
   x.reset(n, 1);
   for (int i = ii; i <= n; ++i) x.set(i - 1, b[i - 1]);
   for (int j = ii; j < n; ++j)
-    zm::lanes::sum_rows({n - j, &x, j, &a, a.index(j + 1, j), 0, &x, j - 1, 0, 1, false, true, false}, ar);
+    zm::lanes::sum_rows(
+        {n - j, &x, j, &a, a.index(j + 1, j), 0, &x, j - 1, 0, 1, false, true, false}, ar);
   // Back substitution: each row's products eight at a time (U by rows), then
   // its differences in order.
   zm::lanes::Matrix& Ut = store().ut;
@@ -386,7 +395,6 @@ void ZMlinsolver(const cplx* a, cplx* b, int n, double tol) {
     zm::set_digits(zm_precision);
   }
 
-  if (!converged)
-    rt::list_write({"WARNING (ZMlinsolver) : tolerance not reached at 1000 digits"});
+  if (!converged) rt::list_write({"WARNING (ZMlinsolver) : tolerance not reached at 1000 digits"});
   write_record(ratio_text);
 }

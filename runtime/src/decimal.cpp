@@ -65,7 +65,8 @@ bool scaled(std::uint64_t m, int e, int j, std::uint64_t& n) {
     const int q = s >> 6, b = s & 63;
     std::uint64_t w[4] = {p[0], p[1], p[2], 0};
     const std::uint64_t q0 = b ? (w[q] >> b) | (w[q + 1] << (64 - b)) : w[q];
-    const std::uint64_t q1 = q + 1 < 3 ? (b ? (w[q + 1] >> b) | (w[q + 2] << (64 - b)) : w[q + 1]) : 0;
+    const std::uint64_t q1 =
+        q + 1 < 3 ? (b ? (w[q + 1] >> b) | (w[q + 2] << (64 - b)) : w[q + 1]) : 0;
     if (q1 != 0 || (q + 2 < 3 && w[q + 2] >> b != 0)) return false;
     const int rb = s - 1;  // the round bit
     const bool round = (w[rb >> 6] >> (rb & 63)) & 1;

@@ -24,8 +24,8 @@ namespace {
 struct System {
   std::string kind;  // "system" or "bidiagonal"
   int n = 0;
-  double tol = 0;     // system
-  int counter = 0;    // bidiagonal: precision counter after the solve
+  double tol = 0;   // system
+  int counter = 0;  // bidiagonal: precision counter after the solve
   std::vector<cplx> a, b, x;
 };
 
@@ -73,7 +73,8 @@ std::uint64_t bits(double d) {
 }
 
 // Compares two solutions bit for bit; returns the number of differing parts.
-int differing_parts(const std::vector<cplx>& got, const std::vector<cplx>& want, const std::string& what) {
+int differing_parts(const std::vector<cplx>& got, const std::vector<cplx>& want,
+                    const std::string& what) {
   int bad = 0;
   for (std::size_t k = 0; k < want.size(); ++k)
     for (int part = 0; part < 2; ++part) {
@@ -81,8 +82,8 @@ int differing_parts(const std::vector<cplx>& got, const std::vector<cplx>& want,
       const double w = part ? want[k].imag() : want[k].real();
       if (bits(g) != bits(w)) {
         if (++bad <= 5)
-          ADD_FAILURE() << what << ": element " << k + 1 << (part ? " im " : " re ") << std::hexfloat
-                        << g << " instead of " << w;
+          ADD_FAILURE() << what << ": element " << k + 1 << (part ? " im " : " re ")
+                        << std::hexfloat << g << " instead of " << w;
       }
     }
   return bad;
@@ -103,57 +104,57 @@ TEST(FallbackBits, RecordedSystemsAndPrecisionSequenceGiveTheSameSolutions) {
   // One child for the recorded systems, one for the bidiagonal sequence: each
   // starts at the start-up precision as a new program does.
   for (const bool lanes : {true, false})
-  for (const bool sequence : {false, true}) {
-    SCOPED_TRACE(sequence ? "bidiagonal sequence" : "recorded systems");
-    SCOPED_TRACE(lanes ? "eight rows at a time" : "one at a time");
-    mpt::ScopedTempCwd dir;
-    mpt::SharedValues sol(total);
-    auto r = mpt::in_child(dir.path(), [&] {
-      zm::allow_lanes(lanes);
-      std::size_t at = 0;
-      for (const System& s : all) {
-        if ((s.kind == "bidiagonal") != sequence) {
-          at += static_cast<std::size_t>(s.n);
-          continue;
-        }
-        std::vector<cplx> a = s.a, b = s.b;
-        double tol = s.tol;
-        if (sequence) {
-          const double K = 1234.567;
-          a.assign(static_cast<std::size_t>(s.n) * s.n, cplx(0.0));
-          b.assign(s.n, cplx(0.0));
-          for (int k = 0; k < s.n; ++k) {
-            a[static_cast<std::size_t>(k) * s.n + k] = cplx(0.6, 0.8);
-            if (k + 1 < s.n) a[static_cast<std::size_t>(k + 1) * s.n + k] = -K;
+    for (const bool sequence : {false, true}) {
+      SCOPED_TRACE(sequence ? "bidiagonal sequence" : "recorded systems");
+      SCOPED_TRACE(lanes ? "eight rows at a time" : "one at a time");
+      mpt::ScopedTempCwd dir;
+      mpt::SharedValues sol(total);
+      auto r = mpt::in_child(dir.path(), [&] {
+        zm::allow_lanes(lanes);
+        std::size_t at = 0;
+        for (const System& s : all) {
+          if ((s.kind == "bidiagonal") != sequence) {
+            at += static_cast<std::size_t>(s.n);
+            continue;
           }
-          b[s.n - 1] = 1.0;
-          tol = 9.999999747378752e-06;
+          std::vector<cplx> a = s.a, b = s.b;
+          double tol = s.tol;
+          if (sequence) {
+            const double K = 1234.567;
+            a.assign(static_cast<std::size_t>(s.n) * s.n, cplx(0.0));
+            b.assign(s.n, cplx(0.0));
+            for (int k = 0; k < s.n; ++k) {
+              a[static_cast<std::size_t>(k) * s.n + k] = cplx(0.6, 0.8);
+              if (k + 1 < s.n) a[static_cast<std::size_t>(k + 1) * s.n + k] = -K;
+            }
+            b[s.n - 1] = 1.0;
+            tol = 9.999999747378752e-06;
+          }
+          linsolver(a.data(), b.data(), s.n, tol);
+          for (int k = 0; k < s.n; ++k) sol[at + k] = b[k];
+          at += static_cast<std::size_t>(s.n);
         }
-        linsolver(a.data(), b.data(), s.n, tol);
-        for (int k = 0; k < s.n; ++k) sol[at + k] = b[k];
+      });
+      EXPECT_EQ(r.status, 0);
+      const auto lines = e2e_lines(dir.path() / "error_lin.dat");
+      std::vector<std::string> fallback_records;
+      for (const auto& l : lines)
+        if (l.size() == 20) fallback_records.push_back(l);
+      std::size_t at = 0;
+      std::size_t solved = 0;
+      for (const System& s : all) {
+        if ((s.kind == "bidiagonal") == sequence) {
+          std::vector<cplx> got(static_cast<std::size_t>(s.n));
+          for (int k = 0; k < s.n; ++k) got[k] = sol[at + k];
+          EXPECT_EQ(differing_parts(got, s.x, s.kind + " of " + std::to_string(s.n)), 0);
+          ASSERT_LT(solved, fallback_records.size());
+          const std::string counter = std::to_string(s.counter);
+          EXPECT_EQ(fallback_records[solved],
+                    std::string(5 - counter.size(), ' ') + counter + "         0.0000");
+          ++solved;
+        }
         at += static_cast<std::size_t>(s.n);
       }
-    });
-    EXPECT_EQ(r.status, 0);
-    const auto lines = e2e_lines(dir.path() / "error_lin.dat");
-    std::vector<std::string> fallback_records;
-    for (const auto& l : lines)
-      if (l.size() == 20) fallback_records.push_back(l);
-    std::size_t at = 0;
-    std::size_t solved = 0;
-    for (const System& s : all) {
-      if ((s.kind == "bidiagonal") == sequence) {
-        std::vector<cplx> got(static_cast<std::size_t>(s.n));
-        for (int k = 0; k < s.n; ++k) got[k] = sol[at + k];
-        EXPECT_EQ(differing_parts(got, s.x, s.kind + " of " + std::to_string(s.n)), 0);
-        ASSERT_LT(solved, fallback_records.size());
-        const std::string counter = std::to_string(s.counter);
-        EXPECT_EQ(fallback_records[solved],
-                  std::string(5 - counter.size(), ' ') + counter + "         0.0000");
-        ++solved;
-      }
-      at += static_cast<std::size_t>(s.n);
+      EXPECT_EQ(fallback_records.size(), solved);
     }
-    EXPECT_EQ(fallback_records.size(), solved);
-  }
 }

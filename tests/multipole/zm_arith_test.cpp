@@ -22,7 +22,8 @@ namespace {
 
 // The same value, sign of zero included.
 bool same(mpfr_srcptr a, mpfr_srcptr b) {
-  if (mpfr_zero_p(a) || mpfr_zero_p(b)) return mpfr_zero_p(a) && mpfr_zero_p(b) && mpfr_signbit(a) == mpfr_signbit(b);
+  if (mpfr_zero_p(a) || mpfr_zero_p(b))
+    return mpfr_zero_p(a) && mpfr_zero_p(b) && mpfr_signbit(a) == mpfr_signbit(b);
   return mpfr_equal_p(a, b) != 0;
 }
 bool same(mpc_srcptr a, mpc_srcptr b) {
@@ -46,14 +47,19 @@ void random_part(mpfr_ptr x, std::mt19937_64& g, gmp_randstate_t st) {
       mpfr_set_ui_2exp(x, 1, mpfr_get_prec(x) + 1 + static_cast<long>(g() % 3), MPFR_RNDN);
       if (g() & 1) mpfr_neg(x, x, MPFR_RNDN);
       return;
-    case 0: mpfr_set_zero(x, g() & 1 ? -1 : 1); return;
-    case 1: mpfr_set_si(x, static_cast<long>(g() % 7) - 3, MPFR_RNDN); return;
+    case 0:
+      mpfr_set_zero(x, g() & 1 ? -1 : 1);
+      return;
+    case 1:
+      mpfr_set_si(x, static_cast<long>(g() % 7) - 3, MPFR_RNDN);
+      return;
     case 2:
       mpfr_set_ui(x, 1, MPFR_RNDN);
       mpfr_nextbelow(x);
       if (g() & 1) mpfr_nextabove(x), mpfr_nextabove(x);
       break;
-    default: mpfr_urandomb(x, st);
+    default:
+      mpfr_urandomb(x, st);
   }
   if (mpfr_zero_p(x)) mpfr_set_ui(x, 1, MPFR_RNDN);
   mpfr_mul_2si(x, x, static_cast<long>(g() % 81) - 40, MPFR_RNDN);
@@ -118,10 +124,12 @@ TEST(FallbackArith, ProductsAndTheirSumsRoundAsTheLibrary) {
         mpc_set(v[4], v[5], MPC_RNDNN);
       }
       if (!same(v[3], v[4]) && ++bad <= 5)
-        ADD_FAILURE() << "op " << op << " x " << text(v[0]) << " y " << text(v[1]) << " acc " << text(v[2])
-                      << ": " << text(v[3]) << " instead of " << text(v[4]);
+        ADD_FAILURE() << "op " << op << " x " << text(v[0]) << " y " << text(v[1]) << " acc "
+                      << text(v[2]) << ": " << text(v[3]) << " instead of " << text(v[4]);
       // the modulus (parts up to 80 binary places apart, and beyond the precision)
-      if (trial % 3 == 0) mpfr_mul_2si(mpc_imagref(v[2]), mpc_imagref(v[2]), -(prec + static_cast<long>(g() % 8)), MPFR_RNDN);
+      if (trial % 3 == 0)
+        mpfr_mul_2si(mpc_imagref(v[2]), mpc_imagref(v[2]), -(prec + static_cast<long>(g() % 8)),
+                     MPFR_RNDN);
       ar.abs(mpc_realref(v[3]), v[2]);
       mpc_abs(mpc_realref(v[4]), v[2], MPFR_RNDN);
       if (!same(mpc_realref(v[3]), mpc_realref(v[4])) && ++bad <= 5)
@@ -149,8 +157,10 @@ TEST(FallbackArith, EightRowsRoundAsTheLibrary) {
       const int mode = trial % 4;  // sum, ragged sum, product alone, products of two vectors
       zm::ComplexArray xs(static_cast<std::size_t>(rows) * cols, prec), ys(cols + rows, prec),
           acc(rows, prec), want(rows, prec), tmp(1, prec);
-      for (std::size_t k = 0; k < xs.size(); ++k) random_part(mpc_realref(xs[k]), g, st), random_part(mpc_imagref(xs[k]), g, st);
-      for (std::size_t k = 0; k < ys.size(); ++k) random_part(mpc_realref(ys[k]), g, st), random_part(mpc_imagref(ys[k]), g, st);
+      for (std::size_t k = 0; k < xs.size(); ++k)
+        random_part(mpc_realref(xs[k]), g, st), random_part(mpc_imagref(xs[k]), g, st);
+      for (std::size_t k = 0; k < ys.size(); ++k)
+        random_part(mpc_realref(ys[k]), g, st), random_part(mpc_imagref(ys[k]), g, st);
       const bool subtract = g() & 1;
       for (int i = 0; i < rows; ++i) {
         random_part(mpc_realref(acc[i]), g, st);
@@ -173,17 +183,22 @@ TEST(FallbackArith, EightRowsRoundAsTheLibrary) {
       switch (mode) {
         case 0:
         case 1:
-          zm::lanes::sum_rows({rows, &A, 0, &X, 0, rows, &Y, 0, 1, cap, mode == 1, subtract, false}, ar);
+          zm::lanes::sum_rows({rows, &A, 0, &X, 0, rows, &Y, 0, 1, cap, mode == 1, subtract, false},
+                              ar);
           break;
-        case 2: zm::lanes::sum_rows({rows, &A, 0, &X, 0, 0, &Y, 0, 0, 1, false, false, true}, ar); break;
-        default: zm::lanes::products(X, 0, Y, 0, rows, prods.data(), ar);
+        case 2:
+          zm::lanes::sum_rows({rows, &A, 0, &X, 0, 0, &Y, 0, 0, 1, false, false, true}, ar);
+          break;
+        default:
+          zm::lanes::products(X, 0, Y, 0, rows, prods.data(), ar);
       }
       for (int i = 0; i < rows; ++i) {
         // the library, one operation after the other
         mpc_set(want[i], acc[i], MPC_RNDNN);
         const int count = mode == 1 ? std::min(i + 1, cap) - 1 : (mode == 0 ? cap : 1);
         for (int k = 0; k < count; ++k) {
-          mpc_mul(tmp[0], xs[static_cast<std::size_t>(k) * rows + i], ys[mode == 3 ? i : k], MPC_RNDNN);
+          mpc_mul(tmp[0], xs[static_cast<std::size_t>(k) * rows + i], ys[mode == 3 ? i : k],
+                  MPC_RNDNN);
           if (mode >= 2)
             mpc_set(want[i], tmp[0], MPC_RNDNN);
           else if (subtract)
@@ -219,7 +234,8 @@ TEST(FallbackArith, DecimalNumbersRoundAsTheirText) {
       const int e = static_cast<int>(g() % 660) - 345;
       const bool neg = g() & 1;
       char buf[64];
-      std::snprintf(buf, sizeof buf, "%s%llue%d", neg ? "-" : "", static_cast<unsigned long long>(m), e);
+      std::snprintf(buf, sizeof buf, "%s%llue%d", neg ? "-" : "",
+                    static_cast<unsigned long long>(m), e);
       mpfr_set_str(v[0], buf, 10, MPFR_RNDN);
       if (m == 0) mpfr_set_zero(v[0], 1);  // the text of zero is unsigned
       zm::set_decimal(v[1], neg, m, e);
@@ -252,17 +268,20 @@ TEST(FallbackArith, EightRowsAtATimeGiveTheSameSolutionsAsOneAtATime) {
         for (int i = 0; i < n; ++i) {
           cplx& z = s.a[static_cast<std::size_t>(j) * n + i];
           if (kind == 0) {
-            z = cplx(static_cast<double>(g() % 7) - 3, real_column ? 0.0 : static_cast<double>(g() % 5) - 2);
+            z = cplx(static_cast<double>(g() % 7) - 3,
+                     real_column ? 0.0 : static_cast<double>(g() % 5) - 2);
           } else {
             const double scale = std::pow(10.0, static_cast<double>(g() % 25) - 12);
             const double re = scale * (static_cast<double>(g() % 2000000) / 1e6 - 1);
-            z = cplx(re, real_column ? 0.0 : 0.3 * re * (static_cast<double>(g() % 1000) / 500 - 1));
+            z = cplx(re,
+                     real_column ? 0.0 : 0.3 * re * (static_cast<double>(g() % 1000) / 500 - 1));
             if (g() % 9 == 0) z = 0.0;
           }
         }
         s.a[static_cast<std::size_t>(j) * n + j] += cplx(kind == 0 ? 5 : 1e-3, 0);
       }
-      for (int i = 0; i < n; ++i) s.b[i] = i % 3 == 1 ? cplx(0.0) : cplx(1.0 / (i + 1), i % 2 ? 0.25 : 0.0);
+      for (int i = 0; i < n; ++i)
+        s.b[i] = i % 3 == 1 ? cplx(0.0) : cplx(1.0 / (i + 1), i % 2 ? 0.25 : 0.0);
       systems.push_back(std::move(s));
     }
   }
@@ -296,6 +315,7 @@ TEST(FallbackArith, EightRowsAtATimeGiveTheSameSolutionsAsOneAtATime) {
   int bad = 0;
   for (std::size_t k = 0; k < total; ++k)
     if (std::memcmp(&sol[0][k], &sol[1][k], sizeof(cplx)) != 0 && ++bad <= 5)
-      ADD_FAILURE() << "element " << k << std::hexfloat << ": " << sol[1][k] << " instead of " << sol[0][k];
+      ADD_FAILURE() << "element " << k << std::hexfloat << ": " << sol[1][k] << " instead of "
+                    << sol[0][k];
   EXPECT_EQ(bad, 0);
 }

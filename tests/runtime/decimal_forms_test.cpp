@@ -111,7 +111,8 @@ std::string e_item(double x, int w, int d) {
   int e = s.e + 1;
   if (half_up(s.digits, d)) ++e;
   const int ae = e < 0 ? -e : e;
-  return fit(x < 0 ? "-" : "", "0." + s.digits + (ae <= 99 ? "E" + exponent(e, 2) : exponent(e, 3)), w);
+  return fit(x < 0 ? "-" : "", "0." + s.digits + (ae <= 99 ? "E" + exponent(e, 2) : exponent(e, 3)),
+             w);
 }
 
 // Fw.d: rounded half up to d decimals from the 16-digit form.
@@ -139,12 +140,27 @@ std::string f_item(double x, int w, int d) {
 
 std::vector<double> values() {
   const double inf = std::numeric_limits<double>::infinity();
-  std::vector<double> v = {0.0, -0.0, inf, -inf, std::numeric_limits<double>::quiet_NaN(),
+  std::vector<double> v = {0.0,
+                           -0.0,
+                           inf,
+                           -inf,
+                           std::numeric_limits<double>::quiet_NaN(),
                            std::numeric_limits<double>::denorm_min(),
-                           std::numeric_limits<double>::min(), std::numeric_limits<double>::max(),
-                           0.1, 1e7, 1e16, 9.9999999999999995e15, 0.099999999999999999,
-                           9999999.5, 99999995.0, 0.5, 2.5, 1234567890123456.5, 123456789012345.5,
-                           1234567.5, 0.00012345675};
+                           std::numeric_limits<double>::min(),
+                           std::numeric_limits<double>::max(),
+                           0.1,
+                           1e7,
+                           1e16,
+                           9.9999999999999995e15,
+                           0.099999999999999999,
+                           9999999.5,
+                           99999995.0,
+                           0.5,
+                           2.5,
+                           1234567890123456.5,
+                           123456789012345.5,
+                           1234567.5,
+                           0.00012345675};
   for (int k = -324; k <= 308; ++k) {
     const double p = std::pow(10.0, k);
     double below = p, above = p;
@@ -162,9 +178,11 @@ std::vector<double> values() {
     std::memcpy(&x, &u, sizeof x);
     v.push_back(x);
     v.push_back(std::ldexp(static_cast<double>(g() >> 11), -1074 + static_cast<int>(g() % 40)));
-    v.push_back((g() & 1 ? -1 : 1) * std::pow(10.0, std::uniform_real_distribution<double>(-20, 20)(g)));
+    v.push_back((g() & 1 ? -1 : 1) *
+                std::pow(10.0, std::uniform_real_distribution<double>(-20, 20)(g)));
     // exact ties: halves and quarters of integers of up to 53 bits
-    v.push_back(std::ldexp(static_cast<double>(g() >> (11 + g() % 45)) + 0.5, static_cast<int>(g() % 8) - 4));
+    v.push_back(std::ldexp(static_cast<double>(g() >> (11 + g() % 45)) + 0.5,
+                           static_cast<int>(g() % 8) - 4));
   }
   return v;
 }
@@ -190,8 +208,10 @@ TEST(DecimalForms, FreeFormatFieldsMatchTheCLibrarysRounding) {
       std::snprintf(buf, sizeof buf, "%s%llue%d", d.negative ? "-" : "",
                     static_cast<unsigned long long>(d.mantissa), d.exp10);
       if (std::strtod(buf, nullptr) != std::strtod(text.c_str(), nullptr) ||
-          (d.mantissa != 0 && std::to_string(d.mantissa).size() != (text.find('E') == std::string::npos ? 16u : 17u)))
-        if (++bad <= 10) ADD_FAILURE() << std::hexfloat << x << ": " << buf << " for \"" << text << "\"";
+          (d.mantissa != 0 &&
+           std::to_string(d.mantissa).size() != (text.find('E') == std::string::npos ? 16u : 17u)))
+        if (++bad <= 10)
+          ADD_FAILURE() << std::hexfloat << x << ": " << buf << " for \"" << text << "\"";
     }
   }
   EXPECT_EQ(bad, 0);
@@ -207,8 +227,8 @@ TEST(DecimalForms, EditItemsMatchTheCLibrarysRounding) {
   int bad = 0;
   for (const double x : values()) {
     for (const Item& it : items) {
-      const std::string fmt = "(" + std::string(1, it.kind) + std::to_string(it.w) + "." +
-                              std::to_string(it.d) + ")";
+      const std::string fmt =
+          "(" + std::string(1, it.kind) + std::to_string(it.w) + "." + std::to_string(it.d) + ")";
       std::string got = rt::fmt_format(fmt, {x});
       if (!got.empty() && got.back() == '\n') got.pop_back();
       const std::string want = it.kind == 'E' ? e_item(x, it.w, it.d) : f_item(x, it.w, it.d);

@@ -1,8 +1,9 @@
 // The arithmetic core of the multiple-precision fallback: finite values of
 // at most 190 bits held as a sign, an exponent and a significand of three
-// 64-bit limbs (0.m x 2^e, as the library keeps them), exact products, and
-// sums rounded to nearest with ties to even, with the library's rules for the
-// sign of a zero. Shared by the scalar operations and the eight-lane ones.
+// 64-bit limbs (0.m x 2^e, as the library keeps them), exact products, sums
+// rounded to nearest with ties to even with the library's rules for the sign
+// of a zero, and decimal numbers rounded to the precision. Shared by the
+// one-at-a-time operations and the eight-row ones.
 #pragma once
 #include <gmp.h>
 #include <mpfr.h>
@@ -160,8 +161,7 @@ inline int normalise(limb* x) {
   for (int k = 0; k < N; ++k) z[k + N] = x[k];
   // x[k] = bits of z shifted left by 64 q + lz, read from z[k + N - q] down
 #pragma GCC unroll 6
-  for (int k = 0; k < N; ++k)
-    x[k] = (z[k + N - q] << lz) | ((z[k + N - q - 1] >> 1) >> (63 - lz));
+  for (int k = 0; k < N; ++k) x[k] = (z[k + N - q] << lz) | ((z[k + N - q - 1] >> 1) >> (63 - lz));
   return 64 * q + lz;
 }
 
@@ -262,8 +262,9 @@ bool add_round(const limb* am, long ae, bool an, const limb* bm, long be, bool b
 // branch that depends on the data.
 ZM_INLINE bool add_round3(V3 a, V3 b, const Cut& c, V3& r) {
   {  // |a| >= |b|
-    const limb lt = (a.m[2] < b.m[2]) |
-                    ((a.m[2] == b.m[2]) & ((a.m[1] < b.m[1]) | ((a.m[1] == b.m[1]) & (a.m[0] < b.m[0]))));
+    const limb lt =
+        (a.m[2] < b.m[2]) |
+        ((a.m[2] == b.m[2]) & ((a.m[1] < b.m[1]) | ((a.m[1] == b.m[1]) & (a.m[0] < b.m[0]))));
     const limb swap = -static_cast<limb>((a.e < b.e) | ((a.e == b.e) & lt));
     for (int k = 0; k < 3; ++k) {
       const limb t = (a.m[k] ^ b.m[k]) & swap;
@@ -408,34 +409,15 @@ ZM_INLINE limb divide(limb hi, limb lo, limb d, limb& rem) {
 #endif
 }
 
-inline constexpr limb kFive[28] = {1ul,
-                            5ul,
-                            25ul,
-                            125ul,
-                            625ul,
-                            3125ul,
-                            15625ul,
-                            78125ul,
-                            390625ul,
-                            1953125ul,
-                            9765625ul,
-                            48828125ul,
-                            244140625ul,
-                            1220703125ul,
-                            6103515625ul,
-                            30517578125ul,
-                            152587890625ul,
-                            762939453125ul,
-                            3814697265625ul,
-                            19073486328125ul,
-                            95367431640625ul,
-                            476837158203125ul,
-                            2384185791015625ul,
-                            11920928955078125ul,
-                            59604644775390625ul,
-                            298023223876953125ul,
-                            1490116119384765625ul,
-                            7450580596923828125ul};
+// 5^k, k = 0..27 (5^27 < 2^63).
+struct FivePowers {
+  limb v[28];
+  constexpr FivePowers() : v() {
+    v[0] = 1;
+    for (int k = 1; k < 28; ++k) v[k] = 5 * v[k - 1];
+  }
+};
+inline constexpr FivePowers kFive;
 
 // 2^(256 + b) / 5^k rounded down, b the position of the top bit of 5^k: a
 // 256-bit reciprocal with its top bit set (k = 1..27).
@@ -447,7 +429,7 @@ struct Reciprocals {
   Reciprocal v[28];
   constexpr Reciprocals() : v() {
     for (int k = 1; k < 28; ++k) {
-      const limb d = kFive[k];
+      const limb d = kFive.v[k];
       int b = 63;
       while (!((d >> b) & 1)) --b;
       v[k].b = b;
@@ -481,7 +463,7 @@ inline bool decimal_value(limb mantissa, int exp10, const Cut& c, V3& r) {
   long e;
   if (exp10 >= 0) {
     // exact: at most 57 + 63 bits
-    const u128 p = static_cast<u128>(mantissa) * kFive[k];
+    const u128 p = static_cast<u128>(mantissa) * kFive.v[k];
     const limb hi = static_cast<limb>(p >> 64), lo = static_cast<limb>(p);
     const int plz = hi ? __builtin_clzll(hi) : 64 + __builtin_clzll(lo);
     const u128 n = p << plz;
@@ -518,7 +500,7 @@ inline bool decimal_value(limb mantissa, int exp10, const Cut& c, V3& r) {
       return true;
     }
     // (mantissa 2^lz) 2^192 / 5^k: four quotient limbs, the first nonzero
-    const limb d = kFive[k];
+    const limb d = kFive.v[k];
     limb rem;
     const limb q3 = divide(0, mantissa << lz, d, rem);
     const limb q2 = divide(rem, 0, d, rem);
@@ -536,7 +518,5 @@ inline bool decimal_value(limb mantissa, int exp10, const Cut& c, V3& r) {
   if (round_top(top, sticky, c, r.m)) ++r.e;
   return true;
 }
-
-
 
 }  // namespace zm::core

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/zm_core.h"
 #include "model/zm_number.h"
 #include "rt/io.h"
-#include "model/zm_core.h"
 
 namespace zm::lanes {
 

@@ -72,15 +72,15 @@ struct Cut {
 // allows it (on by default); the results are the same either way.
 void allow_lanes(bool on);
 
-// Complex products at one precision, for finite operands and results that
-// all have that precision. Up to 190 bits the significands are worked on
-// directly; above, the library's operations run on a scratch value.
+// The fallback's operations at one precision, for finite operands and
+// results that all have that precision. Up to 190 bits the complex products
+// work on the significands directly; above, the library's operations run on
+// a scratch value.
 class Arith {
  public:
   explicit Arith(mpfr_prec_t prec);
   mpfr_prec_t prec() const { return prec_; }
-  // Whether the significands are worked on directly, and where they are cut.
-  bool direct() const { return direct_; }
+  // Where a significand is cut to the precision (up to 190 bits).
   const detail::Cut& cut() const { return cut_; }
   // acc = acc - x*y, respectively acc + x*y: the product rounded first, as
   // mpc_mul into a scratch value followed by mpc_sub, respectively mpc_add.
