@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "model/model.h"
-#include "zm_number.h"
+#include "model/zm_lanes.h"
+#include "model/zm_number.h"
 
 // ---- The two formula sets of the multipole system (centre of the spheroid
 // on or above the substrate plane, respectively below it).
@@ -18,30 +19,26 @@ void Multipole_System_below(rt::FArray<cplx, 3>& Mpole_matrix, rt::FArray<cplx, 
                             const rt::FArray<int_Z_type, 2>& int_Z,
                             const rt::FArray<double, 3>& norm_ll);
 
-// ---- Multiple-precision fallback of linsolver: solves a (n x n,
-// column-major) x = b again with a rising working precision until the
-// relative residual is at most tol; b receives the solution rounded to double
-// precision. Adds one record to "error_lin.dat".
-void ZMlinsolver(const cplx* a, cplx* b, int n, double tol);
-
 // A square matrix of multiple-precision complex numbers, column-major,
 // indices from 1 as in the factorisation's description.
 struct ZmMatrix {
   int n = 0;
-  std::vector<zm::Complex> v;
-  explicit ZmMatrix(int n_) : n(n_), v(static_cast<std::size_t>(n_) * n_) {}
-  zm::Complex& operator()(int i, int j) {
-    return v[static_cast<std::size_t>(j - 1) * n + (i - 1)];
-  }
+  zm::ComplexArray v;
+  ZmMatrix(int n_, mpfr_prec_t prec) : n(n_), v(static_cast<std::size_t>(n_) * n_, prec) {}
+  mpc_ptr operator()(int i, int j) { return v[static_cast<std::size_t>(j - 1) * n + (i - 1)]; }
 };
 
 // Crout LU factorisation with implicit (row-scaled) partial pivoting; indx
 // (1..n, stored from indx[0]) records the row interchanged at each step.
-// A row of zeros pauses and stops the program.
-void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx);
+// A row of zeros pauses and stops the program. The same on a matrix in the
+// eight-row form (the same factors).
+void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx, zm::Arith& ar);
+void ZMLUDCMP(zm::lanes::Matrix& a, std::vector<int>& indx, zm::Arith& ar);
 // Forward and back substitution with the factors of ZMLUDCMP; b (b[0] is
 // element 1) is replaced by the solution.
-void ZMLUBKSB(ZmMatrix& a, const std::vector<int>& indx, std::vector<zm::Complex>& b);
+void ZMLUBKSB(ZmMatrix& a, const std::vector<int>& indx, zm::ComplexArray& b, zm::Arith& ar);
+void ZMLUBKSB(const zm::lanes::Matrix& a, const std::vector<int>& indx, zm::ComplexArray& b,
+              zm::Arith& ar);
 
 // Significant decimal digits last requested by the fallback in this process
 // (0 until a fallback needed a second attempt).

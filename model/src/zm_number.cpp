@@ -1,12 +1,22 @@
-// Multiple-precision numbers of the linear solver's fallback.
-#include "zm_number.h"
+// Multiple-precision numbers of the linear solver's fallback: the working
+// precision, the arrays, the operations at one precision (on the significands
+// themselves through zm_core.h up to 190 bits, through the library above),
+// decimal input, rough magnitudes and output.
+#include "model/zm_number.h"
 
+#include <gmp.h>
+
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <string>
+#include <cstring>
+#include <memory>
+
+#include "model/zm_core.h"
 
 namespace zm {
 namespace {
+
+using namespace core;
 
 // Guard bits carried beyond the binary equivalent of the requested digits.
 constexpr int kGuardBits = 10;
@@ -20,19 +30,29 @@ mpfr_prec_t bits_for(int d) {
   return static_cast<mpfr_prec_t>(b);
 }
 
-std::string trim(std::string_view s) {
-  std::size_t i = 0, j = s.size();
-  while (i < j && (s[i] == ' ' || s[i] == '\t')) ++i;
-  while (j > i && (s[j - 1] == ' ' || s[j - 1] == '\t')) --j;
-  return std::string(s.substr(i, j - i));
-}
+std::size_t limbs_of(mpfr_prec_t prec) { return static_cast<std::size_t>((prec + 63) / 64); }
 
-// One real part from its decimal text (E or D exponent, inf, nan).
-void set_real_text(mpfr_ptr x, std::string s) {
-  for (char& c : s)
-    if (c == 'D' || c == 'd') c = 'E';
-  if (s.empty() || mpfr_set_str(x, s.c_str(), 10, MPFR_RNDN) != 0) mpfr_set_nan(x);
-}
+// ---------------------------------------------------- powers of five
+// 5^k exactly, for the decimal exponents of doubles; made when first asked.
+class PowersOfFive {
+ public:
+  mpfr_srcptr get(unsigned k) {
+    if (k >= p_.size()) p_.resize(k + 1);
+    if (!p_[k]) p_[k] = std::make_unique<Exact>(k);
+    return p_[k]->v;
+  }
+
+ private:
+  struct Exact {
+    explicit Exact(unsigned k) {
+      mpfr_init2(v, static_cast<mpfr_prec_t>(2.33 * k) + 8);  // 5^k has k log2(5) bits
+      mpfr_ui_pow_ui(v, 5, k, MPFR_RNDN);                     // exact at that precision
+    }
+    ~Exact() { mpfr_clear(v); }
+    mpfr_t v;
+  };
+  std::vector<std::unique_ptr<Exact>> p_;
+};
 
 }  // namespace
 
@@ -46,166 +66,255 @@ mpfr_prec_t bits() {
   return g_bits;
 }
 
-// ---------------------------------------------------------------- Real
-Real::Real() {
-  mpfr_init2(v_, bits());
-  mpfr_set_zero(v_, 1);
-}
-Real::Real(double v) {
-  mpfr_init2(v_, bits());
-  mpfr_set_d(v_, v, MPFR_RNDN);
-}
-Real::Real(const Real& o) {
-  mpfr_init2(v_, mpfr_get_prec(o.v_));
-  mpfr_set(v_, o.v_, MPFR_RNDN);
-}
-Real& Real::operator=(const Real& o) {
-  if (this != &o) {
-    if (mpfr_get_prec(v_) != mpfr_get_prec(o.v_)) mpfr_set_prec(v_, mpfr_get_prec(o.v_));
-    mpfr_set(v_, o.v_, MPFR_RNDN);
+// ------------------------------------------------------------- arrays
+void ComplexArray::reset(std::size_t n, mpfr_prec_t prec) {
+  const std::size_t nl = limbs_of(prec);
+  v_.resize(n);
+  limbs_.assign(2 * n * nl, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    mpfr_custom_init_set(mpc_realref(&v_[k]), MPFR_ZERO_KIND, 0, prec, &limbs_[2 * k * nl]);
+    mpfr_custom_init_set(mpc_imagref(&v_[k]), MPFR_ZERO_KIND, 0, prec, &limbs_[(2 * k + 1) * nl]);
   }
-  return *this;
 }
-Real::~Real() { mpfr_clear(v_); }
 
-// ------------------------------------------------------------- Complex
-Complex::Complex() {
-  mpc_init2(v_, bits());
-  mpc_set_ui(v_, 0, MPC_RNDNN);
+void RealArray::reset(std::size_t n, mpfr_prec_t prec) {
+  const std::size_t nl = limbs_of(prec);
+  v_.resize(n);
+  limbs_.assign(n * nl, 0);
+  for (std::size_t k = 0; k < n; ++k)
+    mpfr_custom_init_set(&v_[k], MPFR_ZERO_KIND, 0, prec, &limbs_[k * nl]);
 }
-Complex::Complex(const Complex& o) {
-  mpc_init3(v_, mpfr_get_prec(mpc_realref(o.v_)), mpfr_get_prec(mpc_imagref(o.v_)));
-  mpc_set(v_, o.v_, MPC_RNDNN);
-}
-Complex& Complex::operator=(const Complex& o) {
-  if (this != &o) {
-    const mpfr_prec_t pr = mpfr_get_prec(mpc_realref(o.v_));
-    const mpfr_prec_t pi = mpfr_get_prec(mpc_imagref(o.v_));
-    if (mpfr_get_prec(mpc_realref(v_)) != pr) mpfr_set_prec(mpc_realref(v_), pr);
-    if (mpfr_get_prec(mpc_imagref(v_)) != pi) mpfr_set_prec(mpc_imagref(v_), pi);
-    mpc_set(v_, o.v_, MPC_RNDNN);
-  }
-  return *this;
-}
-Complex::~Complex() { mpc_clear(v_); }
 
-void Complex::set_text(std::string_view text) {
-  mpc_set_prec(v_, bits());
-  std::string s = trim(text);
-  if (!s.empty() && s.front() == '(') {
-    const std::size_t comma = s.find(',');
-    const std::size_t close = s.rfind(')');
-    if (comma != std::string::npos && close != std::string::npos && close > comma) {
-      set_real_text(mpc_realref(v_), trim(s.substr(1, comma - 1)));
-      set_real_text(mpc_imagref(v_), trim(s.substr(comma + 1, close - comma - 1)));
-      return;
+// --------------------------------------------------------------- Arith
+Arith::Arith(mpfr_prec_t prec)
+    : prec_(prec), direct_(prec <= 190), limbs_(static_cast<int>(limbs_of(prec))) {
+  if (direct_) {
+    // Bits 0..191 of the three limbs; the last kept one is bit 192 - prec.
+    const int sh = 192 - static_cast<int>(prec);
+    for (int k = 0; k < 3; ++k) {
+      const auto mask_below = [&](int bit) {  // bits below `bit` within limb k
+        const int b = bit - 64 * k;
+        return b <= 0 ? limb{0} : (b >= 64 ? ~limb{0} : (limb{1} << b) - 1);
+      };
+      const auto single = [&](int bit) {
+        return bit >= 64 * k && bit < 64 * (k + 1) ? limb{1} << (bit - 64 * k) : limb{0};
+      };
+      cut_.keep[k] = ~mask_below(sh);
+      cut_.unit[k] = single(sh);
+      cut_.round[k] = single(sh - 1);
+      cut_.below[k] = mask_below(sh - 1);
     }
-    mpfr_set_nan(mpc_realref(v_));
-    mpfr_set_nan(mpc_imagref(v_));
+  }
+  scratch_.reset(1, prec);
+  squares_.reset(2, 2 * prec);
+  sum_.reset(1, 4 * prec + 8);
+}
+
+void Arith::abs(mpfr_ptr r, mpc_srcptr z) {
+  mpfr_srcptr re = mpc_realref(z), im = mpc_imagref(z);
+  // a zero part leaves the other's magnitude exactly
+  if (mpfr_zero_p(im)) {
+    mpfr_abs(r, re, MPFR_RNDN);
     return;
   }
-  set_real_text(mpc_realref(v_), s);
-  mpfr_set_zero(mpc_imagref(v_), 1);
+  if (mpfr_zero_p(re)) {
+    mpfr_abs(r, im, MPFR_RNDN);
+    return;
+  }
+  // A part more than prec + 3 binary places below the other moves the
+  // modulus by less than 2^-(2 prec + 7) of the larger part, far from half a
+  // unit of its last place: it rounds to that part. Otherwise the sum of the
+  // squares is exact in 4 prec + 8 bits, and its square root is rounded once.
+  const long gap = mpfr_get_exp(re) - mpfr_get_exp(im);
+  if (gap > prec_ + 3 || -gap > prec_ + 3) {
+    mpfr_abs(r, gap > 0 ? re : im, MPFR_RNDN);
+    return;
+  }
+  mpfr_sqr(squares_[0], re, MPFR_RNDN);
+  mpfr_sqr(squares_[1], im, MPFR_RNDN);
+  mpfr_add(sum_[0], squares_[0], squares_[1], MPFR_RNDN);
+  mpfr_sqrt(r, sum_[0], MPFR_RNDN);
 }
 
-void Complex::set_parts(const char* re, const char* im) {
-  mpc_set_prec(v_, bits());
-  set_real_text(mpc_realref(v_), re);
-  set_real_text(mpc_imagref(v_), im);
+namespace {
+
+template <int NL>
+void dot_direct(mpc_ptr acc, const __mpc_struct* x, std::ptrdiff_t xs, const __mpc_struct* y,
+                std::ptrdiff_t ys, int count, bool subtract, const Cut& c) {
+  V3 re = unpack<NL>(mpc_realref(acc)), im = unpack<NL>(mpc_imagref(acc));
+  for (int k = 0; k < count; ++k, x += xs, y += ys) {
+    const V3 xr = unpack<NL>(mpc_realref(x)), xi = unpack<NL>(mpc_imagref(x));
+    const V3 yr = unpack<NL>(mpc_realref(y)), yi = unpack<NL>(mpc_imagref(y));
+    add_to(re, product_part(xr, yr, xi, yi, true, c), subtract, c);
+    add_to(im, product_part(xr, yi, xi, yr, false, c), subtract, c);
+  }
+  pack<NL>(mpc_realref(acc), re);
+  pack<NL>(mpc_imagref(acc), im);
 }
 
-bool Complex::is_zero() const {
-  return mpfr_zero_p(mpc_realref(v_)) && mpfr_zero_p(mpc_imagref(v_));
+template <int NL>
+void mul_direct(mpc_ptr r, mpc_srcptr x, mpc_srcptr y, const Cut& c) {
+  const V3 xr = unpack<NL>(mpc_realref(x)), xi = unpack<NL>(mpc_imagref(x));
+  const V3 yr = unpack<NL>(mpc_realref(y)), yi = unpack<NL>(mpc_imagref(y));
+  pack<NL>(mpc_realref(r), product_part(xr, yr, xi, yi, true, c));
+  pack<NL>(mpc_imagref(r), product_part(xr, yi, xi, yr, false, c));
 }
 
-// ------------------------------------------------------- arithmetic
-Complex operator+(const Complex& a, const Complex& b) {
-  Complex r;
-  mpc_add(r.get(), a.get(), b.get(), MPC_RNDNN);
-  return r;
-}
-Complex operator-(const Complex& a, const Complex& b) {
-  Complex r;
-  mpc_sub(r.get(), a.get(), b.get(), MPC_RNDNN);
-  return r;
-}
-Complex operator*(const Complex& a, const Complex& b) {
-  Complex r;
-  mpc_mul(r.get(), a.get(), b.get(), MPC_RNDNN);
-  return r;
-}
-Complex operator/(const Complex& a, const Complex& b) {
-  Complex r;
-  mpc_div(r.get(), a.get(), b.get(), MPC_RNDNN);
-  return r;
-}
-void sub_product(Complex& acc, const Complex& x, const Complex& y, Complex& tmp) {
-  mpc_mul(tmp.get(), x.get(), y.get(), MPC_RNDNN);
-  mpc_sub(acc.get(), acc.get(), tmp.get(), MPC_RNDNN);
-}
-void add_product(Complex& acc, const Complex& x, const Complex& y, Complex& tmp) {
-  mpc_mul(tmp.get(), x.get(), y.get(), MPC_RNDNN);
-  mpc_add(acc.get(), acc.get(), tmp.get(), MPC_RNDNN);
-}
-void mul_assign(Complex& a, const Complex& b) { mpc_mul(a.get(), a.get(), b.get(), MPC_RNDNN); }
-Complex inverse(const Complex& a) {
-  Complex r;
-  mpc_ui_div(r.get(), 1, a.get(), MPC_RNDNN);
-  return r;
-}
-Real abs(const Complex& a) {
-  Real r;
-  mpc_abs(r.get(), a.get(), MPFR_RNDN);
-  return r;
-}
-Real norm2(const Complex& a) {
-  Real r = abs(a);
-  mpfr_sqr(r.get(), r.get(), MPFR_RNDN);
-  return r;
+}  // namespace
+
+void Arith::dot(mpc_ptr acc, const __mpc_struct* x, std::ptrdiff_t xs, const __mpc_struct* y,
+                std::ptrdiff_t ys, int count, bool subtract) {
+  switch (direct_ ? limbs_ : 0) {
+    case 1:
+      return dot_direct<1>(acc, x, xs, y, ys, count, subtract, cut_);
+    case 2:
+      return dot_direct<2>(acc, x, xs, y, ys, count, subtract, cut_);
+    case 3:
+      return dot_direct<3>(acc, x, xs, y, ys, count, subtract, cut_);
+    default:
+      for (int k = 0; k < count; ++k, x += xs, y += ys) {
+        mpc_mul(scratch_[0], x, y, MPC_RNDNN);
+        if (subtract)
+          mpc_sub(acc, acc, scratch_[0], MPC_RNDNN);
+        else
+          mpc_add(acc, acc, scratch_[0], MPC_RNDNN);
+      }
+  }
 }
 
-Real operator+(const Real& a, const Real& b) {
-  Real r;
-  mpfr_add(r.get(), a.get(), b.get(), MPFR_RNDN);
-  return r;
-}
-Real operator*(const Real& a, const Real& b) {
-  Real r;
-  mpfr_mul(r.get(), a.get(), b.get(), MPFR_RNDN);
-  return r;
-}
-Real operator/(const Real& a, const Real& b) {
-  Real r;
-  mpfr_div(r.get(), a.get(), b.get(), MPFR_RNDN);
-  return r;
-}
-Real inverse(const Real& a) {
-  Real r;
-  mpfr_ui_div(r.get(), 1, a.get(), MPFR_RNDN);
-  return r;
-}
-Real sqrt(const Real& a) {
-  Real r;
-  mpfr_sqrt(r.get(), a.get(), MPFR_RNDN);
-  return r;
-}
-bool operator>(const Real& a, const Real& b) { return mpfr_greater_p(a.get(), b.get()) != 0; }
-bool operator>=(const Real& a, const Real& b) { return mpfr_greaterequal_p(a.get(), b.get()) != 0; }
-bool operator==(const Real& a, const Real& b) { return mpfr_equal_p(a.get(), b.get()) != 0; }
-
-std::complex<double> to_cplx(const Complex& a) {
-  return {mpfr_get_d(mpc_realref(a.get()), MPFR_RNDN), mpfr_get_d(mpc_imagref(a.get()), MPFR_RNDN)};
+void Arith::mul(mpc_ptr r, mpc_srcptr x, mpc_srcptr y) {
+  switch (direct_ ? limbs_ : 0) {
+    case 1:
+      return mul_direct<1>(r, x, y, cut_);
+    case 2:
+      return mul_direct<2>(r, x, y, cut_);
+    case 3:
+      return mul_direct<3>(r, x, y, cut_);
+    default:
+      mpc_mul(r, x, y, MPC_RNDNN);
+  }
 }
 
-std::string format_f10_4(const Real& a) {
+// ------------------------------------------------------ decimal input
+void Arith::set_decimal(mpfr_ptr x, bool negative, std::uint64_t mantissa, int exp10) {
+  V3 v;
+  if (direct_ && mantissa != 0 && core::decimal_value(mantissa, exp10, cut_, v)) {
+    v.neg = negative;
+    switch (limbs_) {
+      case 1:
+        return pack<1>(x, v);
+      case 2:
+        return pack<2>(x, v);
+      default:
+        return pack<3>(x, v);
+    }
+  }
+  zm::set_decimal(x, negative, mantissa, exp10);
+}
+
+// ------------------------------------------------------ decimal input
+void set_decimal(mpfr_ptr x, bool negative, std::uint64_t mantissa, int exp10) {
+  if (mantissa == 0) {
+    mpfr_set_zero(x, 1);
+    return;
+  }
+  // The mantissa exactly, then one rounding: times or divided by 5^|exp10|,
+  // then the exact power of two.
+  limb ml[1];
+  mpfr_t m;
+  mpfr_custom_init_set(m, MPFR_ZERO_KIND, 0, 64, ml);
+  mpfr_set_uj(m, mantissa, MPFR_RNDN);
+  const unsigned k = static_cast<unsigned>(exp10 < 0 ? -exp10 : exp10);
+  static PowersOfFive five;
+  if (k <= 27) {  // 5^27 < 2^63
+    unsigned long p = 1;
+    for (unsigned j = 0; j < k; ++j) p *= 5;
+    if (exp10 >= 0)
+      mpfr_mul_ui(x, m, p, MPFR_RNDN);
+    else
+      mpfr_div_ui(x, m, p, MPFR_RNDN);
+  } else if (exp10 >= 0) {
+    mpfr_mul(x, m, five.get(k), MPFR_RNDN);
+  } else {
+    mpfr_div(x, m, five.get(k), MPFR_RNDN);
+  }
+  if (exp10 >= 0)
+    mpfr_mul_2ui(x, x, k, MPFR_RNDN);
+  else
+    mpfr_div_2ui(x, x, k, MPFR_RNDN);
+  if (negative) mpfr_neg(x, x, MPFR_RNDN);
+}
+
+// ------------------------------------------------------- magnitudes
+namespace {
+
+Magnitude part_magnitude(mpfr_srcptr x) {
+  if (mpfr_zero_p(x)) return {};
+  const limb* s = static_cast<const limb*>(mpfr_custom_get_significand(x));
+  const int nl = static_cast<int>(limbs_of(mpfr_get_prec(x)));
+  return {static_cast<double>(s[nl - 1] >> 11) * 0x1p-53, mpfr_custom_get_exp(x)};
+}
+
+// 2^-d, d = 0..40
+constexpr double kHalf[41] = {0x1p0,   0x1p-1,  0x1p-2,  0x1p-3,  0x1p-4,  0x1p-5,  0x1p-6,
+                              0x1p-7,  0x1p-8,  0x1p-9,  0x1p-10, 0x1p-11, 0x1p-12, 0x1p-13,
+                              0x1p-14, 0x1p-15, 0x1p-16, 0x1p-17, 0x1p-18, 0x1p-19, 0x1p-20,
+                              0x1p-21, 0x1p-22, 0x1p-23, 0x1p-24, 0x1p-25, 0x1p-26, 0x1p-27,
+                              0x1p-28, 0x1p-29, 0x1p-30, 0x1p-31, 0x1p-32, 0x1p-33, 0x1p-34,
+                              0x1p-35, 0x1p-36, 0x1p-37, 0x1p-38, 0x1p-39, 0x1p-40};
+
+}  // namespace
+
+Magnitude magnitude(mpfr_srcptr x) { return part_magnitude(x); }
+
+Magnitude magnitude(mpc_srcptr x) {
+  return modulus(part_magnitude(mpc_realref(x)), part_magnitude(mpc_imagref(x)));
+}
+
+Magnitude modulus(Magnitude a, Magnitude b) {
+  if (b.m == 0) return a;
+  if (a.m == 0) return b;
+  if (a.e < b.e) std::swap(a, b);
+  const long d = a.e - b.e;
+  if (d > 40) return a;  // the smaller part changes the modulus by less than 2^-80
+  const double r = b.m * kHalf[d];
+  const double v = std::sqrt(a.m * a.m + r * r);  // in [1/2, sqrt 2)
+  return v >= 1 ? Magnitude{0.5 * v, a.e + 1} : Magnitude{v, a.e};
+}
+
+Magnitude operator*(const Magnitude& a, const Magnitude& b) {
+  if (a.m == 0 || b.m == 0) return {};
+  const double m = a.m * b.m;  // in [1/4, 1)
+  return m < 0.5 ? Magnitude{2 * m, a.e + b.e - 1} : Magnitude{m, a.e + b.e};
+}
+
+bool operator>(const Magnitude& a, const Magnitude& b) {
+  if (a.m == 0 || b.m == 0) return b.m == 0 && a.m != 0;
+  return a.e != b.e ? a.e > b.e : a.m > b.m;
+}
+
+bool near_or_above(const Magnitude& a, const Magnitude& b, double tol) {
+  if (b.m == 0) return true;
+  if (a.m == 0) return false;
+  if (a.e > b.e) return true;
+  if (a.e < b.e - 1) return false;
+  return (a.e == b.e ? a.m : 0.5 * a.m) >= b.m * (1 - tol);
+}
+
+// ------------------------------------------------------------ output
+std::complex<double> to_cplx(mpc_srcptr a) {
+  return {mpfr_get_d(mpc_realref(a), MPFR_RNDN), mpfr_get_d(mpc_imagref(a), MPFR_RNDN)};
+}
+
+std::string format_f10_4(mpfr_srcptr a) {
   std::string s;
-  if (mpfr_nan_p(a.get())) {
+  if (mpfr_nan_p(a)) {
     s = "nan";
-  } else if (mpfr_inf_p(a.get())) {
-    s = mpfr_sgn(a.get()) < 0 ? "-inf" : "inf";
+  } else if (mpfr_inf_p(a)) {
+    s = mpfr_sgn(a) < 0 ? "-inf" : "inf";
   } else {
     char buf[64];
-    const int len = mpfr_snprintf(buf, sizeof buf, "%.4RNf", a.get());
+    const int len = mpfr_snprintf(buf, sizeof buf, "%.4RNf", a);
     if (len < 0 || len > 10) return std::string(10, '*');
     s = buf;
   }

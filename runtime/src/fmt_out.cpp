@@ -1,7 +1,6 @@
 // Formatted output driven by format texts such as "(a,f8.3)".
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,13 +194,8 @@ std::string edit_e(double x, int w, int d) {
     e = r.exp10;
   }
   const int ae = e < 0 ? -e : e;
-  char buf[16];
-  if (ae <= 99) {
-    std::snprintf(buf, sizeof buf, "E%c%02d", e < 0 ? '-' : '+', ae);
-  } else {
-    std::snprintf(buf, sizeof buf, "%c%03d", e < 0 ? '-' : '+', ae);
-  }
-  body += buf;
+  if (ae <= 99) body += 'E';
+  detail::append_exponent(body, e, ae <= 99 ? 2 : 3);
   return fit(body, x != 0.0 && std::signbit(x), w);
 }
 

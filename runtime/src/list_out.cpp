@@ -1,6 +1,5 @@
 // Free-format (list-directed) output.
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "decimal.h"
@@ -20,58 +19,55 @@ std::string special(double x) {
   return s;
 }
 
-// Exponent form: one digit, the point, sig-1 digits, "E", sign, expdigits digits.
-std::string exponent_form(double x, int sig, int expdigits) {
-  const detail::Decimal d = detail::to_decimal(x, sig);
-  std::string s = std::signbit(x) ? "-" : "";
+// Exponent form: one digit, the point, the other digits, "E", sign, expdigits digits.
+std::string exponent_form(double x, const detail::ShortDecimal& d, int expdigits) {
+  std::string s;
+  s.reserve(32);
+  if (std::signbit(x)) s += '-';
   s += d.digits[0];
   s += '.';
-  s += d.digits.substr(1);
-  const int e = d.exp10 - 1;
+  s.append(d.digits + 1, static_cast<std::size_t>(d.n - 1));
   s += 'E';
-  s += e < 0 ? '-' : '+';
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*d", expdigits, e < 0 ? -e : e);
-  s += buf;
+  detail::append_exponent(s, d.exp10 - 1, expdigits);
   return s;
 }
 
 // Fixed form with `sig` significant digits (a value below 1 as "0." and sig
 // digits; zero as "0." and sig-1 zeros, unsigned).
-std::string fixed_form(double x, int sig) {
+std::string fixed_form(double x, const detail::ShortDecimal& d, int sig) {
   if (x == 0.0) return "0." + std::string(static_cast<std::size_t>(sig - 1), '0');
-  const detail::Decimal d = detail::to_decimal(x, sig);
-  std::string s = std::signbit(x) ? "-" : "";
+  std::string s;
+  s.reserve(32);
+  if (std::signbit(x)) s += '-';
+  const std::size_t n = static_cast<std::size_t>(d.n);
   if (d.exp10 <= 0) {
     s += "0.";
-    s += std::string(static_cast<std::size_t>(-d.exp10), '0');
-    s += d.digits;
+    s.append(static_cast<std::size_t>(-d.exp10), '0');
+    s.append(d.digits, n);
   } else {
-    const std::size_t n = static_cast<std::size_t>(d.exp10);
-    if (n >= d.digits.size()) {
-      s += d.digits + std::string(n - d.digits.size(), '0') + ".";
+    const std::size_t e = static_cast<std::size_t>(d.exp10);
+    if (e >= n) {
+      s.append(d.digits, n);
+      s.append(e - n, '0');
+      s += '.';
     } else {
-      s += d.digits.substr(0, n) + "." + d.digits.substr(n);
+      s.append(d.digits, e);
+      s += '.';
+      s.append(d.digits + e, n - e);
     }
   }
   return s;
 }
 
 // The real forms of free-format output: `sig` significant digits in the fixed
-// form for magnitudes (rounded to sig+1 digits) in [0.1, upper), in `fw`
-// columns plus `tail` blanks; else the exponent form in `width` columns.
-std::string list_real(double x, int sig, double upper, std::size_t fw, std::size_t tail,
+// form for magnitudes (rounded to sig+1 digits) in [0.1, 10^upper_exp), in
+// `fw` columns plus `tail` blanks; else the exponent form in `width` columns.
+std::string list_real(double x, int sig, int upper_exp, std::size_t fw, std::size_t tail,
                       std::size_t width, int expdigits) {
   if (std::isnan(x) || std::isinf(x)) return right(special(x), width);
-  bool fixed = (x == 0.0);
-  if (!fixed) {
-    const detail::Decimal d = detail::to_decimal(x, sig + 1);
-    // 0.1 <= |x| < upper, judged on the rounded value 0.ddd x 10^exp10
-    const int upper_exp = static_cast<int>(std::lround(std::log10(upper)));
-    fixed = d.exp10 >= 0 && d.exp10 <= upper_exp;
-  }
-  if (fixed) return right(fixed_form(x, sig), fw) + std::string(tail, ' ');
-  return right(exponent_form(x, sig + 1, expdigits), width);
+  const detail::FreeForm f = detail::free_form(x, sig, upper_exp);
+  if (f.fixed) return right(fixed_form(x, f.d, sig), fw) + std::string(tail, ' ');
+  return right(exponent_form(x, f.d, expdigits), width);
 }
 
 std::string strip_blanks(const std::string& s) {
@@ -143,9 +139,19 @@ std::string layout(Items items, std::size_t limit, bool one_line) {
 
 }  // namespace
 
-std::string list_real8(double v) { return list_real(v, 16, 1e16, 20, 5, 25, 3); }
+std::string list_real8(double v) { return list_real(v, 16, 16, 20, 5, 25, 3); }
 
-std::string list_real4(float v) { return list_real(static_cast<double>(v), 7, 1e7, 11, 4, 15, 2); }
+std::string list_real4(float v) { return list_real(static_cast<double>(v), 7, 7, 11, 4, 15, 2); }
+
+ListDecimal list_real8_decimal(double v) {
+  ListDecimal r;
+  if (v == 0.0) return r;  // written unsigned
+  const detail::FreeNumber f = detail::free_number(v, 16, 16);
+  r.negative = std::signbit(v);
+  r.mantissa = f.n;
+  r.exp10 = f.exp10 - f.digits;
+  return r;
+}
 
 std::string list_integer(long v) { return right(std::to_string(v), 12); }
 

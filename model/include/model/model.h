@@ -47,6 +47,11 @@ void Set_Multipole_System(rt::FArray<cplx, 3>& Mpole_matrix, rt::FArray<cplx, 2>
 // ---- Dense solve of a (n x n, column-major) b = rhs; b is replaced by the
 // solution. Every solve is logged to "error_lin.dat".
 void linsolver(cplx* a, cplx* b, int n, double tol);
+// Its multiple-precision fallback (called by linsolver when the double-
+// precision residual fails): solves the system again with a rising working
+// precision until the relative residual is at most tol; b receives the
+// solution rounded to double precision. Adds one record to "error_lin.dat".
+void ZMlinsolver(const cplx* a, cplx* b, int n, double tol);
 
 // ---- Dipole models "Yamaguchi" and "coated": island_response(1:2, 1:2, 1:nE).
 void Yamaguchi(param_type& param, rt::FArray<cplx, 3>& island_response);

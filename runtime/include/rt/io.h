@@ -37,6 +37,7 @@
 //   count as blanks. A quoted text may continue on the next line.
 #pragma once
 #include <complex>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <source_location>
@@ -137,6 +138,17 @@ void list_write_text(Text<N>& t, Items items) { t = list_format_text(items, N); 
 std::string list_real8(double v);
 std::string list_real4(float v);
 std::string list_integer(long v);
+
+// The decimal number that the free-format text of a finite double shows:
+// (-1)^negative x mantissa x 10^exp10, the text's 16 (fixed form) or 17
+// (exponent form) significant digits read as the integer mantissa. Zero, of
+// either sign, is written unsigned: mantissa 0, not negative.
+struct ListDecimal {
+  bool negative = false;
+  std::uint64_t mantissa = 0;
+  int exp10 = 0;
+};
+ListDecimal list_real8_decimal(double v);
 
 // --------------------------------------------------------- formatted output
 // Formatted write with a format text such as "(a,f8.3)": edit descriptors a,
