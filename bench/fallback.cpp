@@ -29,7 +29,7 @@
 
 #include "model/model.h"
 #include "rt/runtime.h"
-#include "vardolin/run.h"
+#include "run/run.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <functional>
 
-#include "../model/src/spheroidal.h"
+#include "direct_route.h"
 #include "model/model.h"
+#include "spheroidal.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "../optics/src/interaction_mod.h"
+#include "interaction_mod.h"
 #include "rt/runtime.h"
 
 namespace {

@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <string>
 
-#include "../main/app/steps_island.cpp"
+#include "model/model.h"
+#include "rt/runtime.h"
+#include "run/steps.h"
 
 namespace {
 

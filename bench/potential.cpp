@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "../potential/src/potential_mod.h"
 #include "model/model.h"
 #include "potential/potential.h"
+#include "potential_mod.h"
 
 namespace {
 

@@ -34,9 +34,3 @@ double integrand_dPPi_oblate(double eta, const quad_args_type& a) { return fn::d
 void Int_XZ_quadpack_oblate(rt::FArray<int_X_type, 3>& int_X, const param_type& param) {
   spheroid::int_XZ_quadpack<shape>(int_X, param, plane_height_oblate(param));
 }
-
-void Int_XZ_quadpack_direct_oblate(rt::FArray<int_X_type, 3>& int_X, const param_type& param) {
-  spheroid::int_XZ_quadpack_direct<shape>(int_X, param, plane_height_oblate(param), &integrand_PQi_oblate,
-                                          &integrand_PPi_oblate, &integrand_dPQi_oblate,
-                                          &integrand_dPPi_oblate);
-}

@@ -34,9 +34,3 @@ double integrand_dPPi_prolate(double eta, const quad_args_type& a) { return fn::
 void Int_XZ_quadpack_prolate(rt::FArray<int_X_type, 3>& int_X, const param_type& param) {
   spheroid::int_XZ_quadpack<shape>(int_X, param, plane_height_prolate(param));
 }
-
-void Int_XZ_quadpack_direct_prolate(rt::FArray<int_X_type, 3>& int_X, const param_type& param) {
-  spheroid::int_XZ_quadpack_direct<shape>(int_X, param, plane_height_prolate(param), &integrand_PQi_prolate,
-                                          &integrand_PPi_prolate, &integrand_dPQi_prolate,
-                                          &integrand_dPPi_prolate);
-}

@@ -76,12 +76,6 @@ void Int_XZ_gauleg_prolate(rt::FArray<int_X_type, 3>& int_X, const param_type& p
 void Int_XZ_quadpack_oblate(rt::FArray<int_X_type, 3>& int_X, const param_type& param);
 void Int_XZ_quadpack_prolate(rt::FArray<int_X_type, 3>& int_X, const param_type& param);
 
-// The adaptive route evaluating its integrands through the single-point
-// functions at every call, without reusing values between integrations: the
-// reference for the route above, which must give the same table bit for bit.
-void Int_XZ_quadpack_direct_oblate(rt::FArray<int_X_type, 3>& int_X, const param_type& param);
-void Int_XZ_quadpack_direct_prolate(rt::FArray<int_X_type, 3>& int_X, const param_type& param);
-
 // Distance of the truncation plane from the island centre, in units of the
 // focal half-distance.
 double plane_height_oblate(const param_type& param);

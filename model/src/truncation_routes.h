@@ -289,29 +289,8 @@ class node_table {
   const double* last_ = nullptr;
 };
 
-// Adaptive route: five adaptive integrations per triple (l, l', m).
-template <class S, class PQi, class PPi, class dPQi, class dPPi>
-void int_XZ_quadpack_direct(rt::FArray<int_X_type, 3>& int_X, const param_type& param, double h, PQi f_PQi,
-                            PPi f_PPi, dPQi f_dPQi, dPPi f_dPPi) {
-  const int M = param.Mpole_order;
-  const double t = param.truncation;
-  quad_args_type a;
-  a.quad_xi0 = param.xi0;
-  a.quad_height = h;
-  for (a.quad_l = 0; a.quad_l <= M; ++a.quad_l) {
-    for (a.quad_lp = 0; a.quad_lp <= M; ++a.quad_lp) {
-      for (a.quad_m = 0; a.quad_m <= 1; ++a.quad_m) {
-        int_X_type& X = int_X(a.quad_l, a.quad_lp, a.quad_m);
-        integrate_dqag([&](double eta) { return integrand_PP(eta, a); }, t, X.pp, param);
-        integrate_dqag([&](double eta) { return f_PQi(eta, a); }, t, X.q_img, param);
-        integrate_dqag([&](double eta) { return f_PPi(eta, a); }, t, X.p_img, param);
-        integrate_dqag([&](double eta) { return f_dPQi(eta, a); }, t, X.dq_img, param);
-        integrate_dqag([&](double eta) { return f_dPPi(eta, a); }, t, X.dp_img, param);
-      }
-    }
-  }
-}
-
+// Adaptive route: five adaptive integrations per triple (l, l', m), over
+// the integrand values the node table shares between them.
 template <class S>
 void int_XZ_quadpack(rt::FArray<int_X_type, 3>& int_X, const param_type& param, double h) {
   using T = node_table<S>;

@@ -7,10 +7,6 @@
 #include <numbers>
 
 #include "model/model.h"
-#include "vardolin/run.h"
-// The record writer of the polarizability table lives with the film
-// coefficients, which build on this library; only its declaration is used here.
-#include "../../optics/include/optics/optics.h"
 
 namespace {
 
@@ -73,26 +69,14 @@ void image_dipole_response(int order, cplx P, cplx Z, cplx b, double h, cplx a[4
 }
 
 void Yamaguchi(param_type& param, rt::FArray<cplx, 3>& island_response) {
-  const double R = param.radius_perp2;
-  const double Vn = param.island_volume / (R * R * R);
-
   if (param.geometry == "Yamaguchi") {
     Spheroid_Yamaguchi(param, island_response);
   } else if (param.geometry == "coated") {
-    Coating_Yamaguchi(param, island_response);
+    Coating_Yamaguchi(param, param.eps_coating, island_response);
   }
 
   // The dipole models have no quadrupole interaction: the dipole one serves.
   if (param.interaction.view() == "quadrupole") param.interaction = "dipole";
-
-  if (param.write_polarizability) {
-    // Records follow any left on the connection by an island-model run of
-    // this process; the file is closed once the table is complete.
-    for (int i = 1; i <= param.n_energy; ++i)
-      write_polarizability_record(param.energy(i), island_response(1, 1, i) / Vn,
-                                  island_response(1, 2, i) / Vn);
-    close_polarizability_table();
-  }
 }
 
 void Spheroid_Yamaguchi(param_type& param, rt::FArray<cplx, 3>& island_response) {
@@ -184,18 +168,11 @@ cplx coated_polarizability(double V, double f, double L_in, double L_out, cplx e
          (X * (ea + (ec - ea) * L_out) + f * L_out * ec * (ei - ec));
 }
 
-void Coating_Yamaguchi(param_type& param, rt::FArray<cplx, 3>& island_response) {
+void Coating_Yamaguchi(const param_type& param, const rt::FArray<cplx, 1>& eps_coating,
+                       rt::FArray<cplx, 3>& island_response) {
   const double h = std::abs(param.truncation);
   const double ea = param.eps_ambient;
   const cplx ea_c(ea, 0.0);
-
-  // Dielectric function of the coating, with the finite-size correction of
-  // its metal when one is chosen (the interactive modes ask again).
-  param.eps_coating.allocate({{{1, param.n_energy}}});
-  get_epsilon(param.energy, param.eps_coating, param.coating_material, param.dielectric_dir);
-  if (!(param.mean_free_path == "none"))
-    dielectric_func_corrections(param.eps_coating, param.coating_material, param.dielectric_dir,
-                                param);
 
   const coated_geometry g = coated_island_geometry(param);
 
@@ -211,7 +188,7 @@ void Coating_Yamaguchi(param_type& param, rt::FArray<cplx, 3>& island_response) 
     rt::fmt_write("(a,f8.3)", {"   Energy (eV) : ", param.energy(i)});
     const cplx ei = param.eps_island(i);
     const cplx es = param.eps_substrate(i);
-    const cplx ec = param.eps_coating(i);
+    const cplx ec = eps_coating(i);
     const cplx b = image_coupling(ea, es, h);
 
     const cplx P = coated_polarizability(g.V, g.f, L[0][0], L[0][1], ei, ec, ea_c);

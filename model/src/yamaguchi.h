@@ -1,7 +1,7 @@
 // Dipole models of a bare and of a coated spheroidal island: the pieces of the
 // unit that the driver Yamaguchi (model.h) puts together, open to the tests.
 #pragma once
-#include "vardolin/param.h"
+#include "record/param.h"
 
 // Closed-form shape factors of the full spheroid x = xi0, q = foci_distance/R
 // (lengths in units of R): volume V, Q = arccot(x) (oblate) or arccoth(x)
@@ -28,8 +28,10 @@ void image_dipole_response(int order, cplx P, cplx Z, cplx b, double h, cplx a[4
 // Bare spheroid: fills island_response(1:2, 1:2, 1:n_energy).
 void Spheroid_Yamaguchi(param_type& param, rt::FArray<cplx, 3>& island_response);
 
-// Coated spheroid: fills eps_coating and island_response.
-void Coating_Yamaguchi(param_type& param, rt::FArray<cplx, 3>& island_response);
+// Coated spheroid: fills island_response from the coating's dielectric
+// function eps_coating(1:n_energy) on the energy grid.
+void Coating_Yamaguchi(const param_type& param, const rt::FArray<cplx, 1>& eps_coating,
+                       rt::FArray<cplx, 3>& island_response);
 
 // Argument block of the depolarisation integrand: the three semi-axes and the
 // semi-axis along the direction of the factor.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "optics/optics.h"
-#include "vardolin/run.h"
+#include "setup/setup.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <vector>
 
-#include "vardolin/param.h"
+#include "record/param.h"
 
 // ---- Interaction sums. Lengths in lattice constants unless stated.
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "vardolin/param.h"
+#include "record/param.h"
 
 // Cartesian point (x, y, z) -> oblate spheroidal coordinates (xi, eta, phi)
 // for the focal half-distance a (foci on the circle of radius a in z = 0).

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../dipole/child.h"
+#include "child_process.h"
 #include "e2e.h"
 #include "optics/optics.h"
 

@@ -7,10 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "../../model/src/yamaguchi.h"
-#include "child.h"
+#include "child_process.h"
 #include "e2e.h"
 #include "fixture.h"
+#include "setup/setup.h"
+#include "yamaguchi.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ param_type coated(const e2e::TempDir& dir, double rpar, double rperp, double t, 
 
 rt::FArray<cplx, 3> coated_response(param_type& p) {
   rt::FArray<cplx, 3> r({{{1, 2}, {1, 2}, {1, p.n_energy}}});
-  Coating_Yamaguchi(p, r);
+  setup_coating(p);
+  Coating_Yamaguchi(p, p.eps_coating, r);
   return r;
 }
 

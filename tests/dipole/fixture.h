@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string>
 
-#include "vardolin/param.h"
+#include "record/param.h"
 
 namespace fixture {
 

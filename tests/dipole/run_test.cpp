@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "../../model/src/yamaguchi.h"
-#include "child.h"
+#include "child_process.h"
 #include "e2e.h"
 #include "fixture.h"
 #include "model/model.h"
 #include "optics/optics.h"
+#include "run/steps.h"
+#include "yamaguchi.h"
 
 namespace {
 
@@ -207,6 +208,7 @@ TEST(DipoleRun, TableFollowsTheIslandModelRecordsOfTheSameProcess) {
     p.write_polarizability = true;
     rt::FArray<cplx, 3> resp({{{1, 2}, {1, 2}, {1, 3}}});
     Yamaguchi(p, resp);
+    write_dipole_polarizabilities(p, resp);
   });
   EXPECT_EQ(r.status, 0) << r.err;
   auto lines = e2e::read_lines(dir / "Polarizability.dat");
@@ -218,13 +220,15 @@ TEST(DipoleRun, TableFollowsTheIslandModelRecordsOfTheSameProcess) {
   EXPECT_EQ(parse_record(lines[2]).e, 1.5);
   EXPECT_EQ(parse_record(lines[4]).e, 2.5);
 
-  // The dipole model closed the table: the next records start a new file.
+  // The dipole step closed the table: the next records start a new file.
   const auto r2 = child::run(dir.path(), [] {
     param_type p = fixture::island(8.8, 7.0, 0.99, 2, cplx(-8.0, 0.5), 2.25);
     p.write_polarizability = true;
     rt::FArray<cplx, 3> resp({{{1, 2}, {1, 2}, {1, 2}}});
-    Yamaguchi(p, resp);
-    Yamaguchi(p, resp);
+    for (int run = 0; run < 2; ++run) {
+      Yamaguchi(p, resp);
+      write_dipole_polarizabilities(p, resp);
+    }
   });
   EXPECT_EQ(r2.status, 0) << r2.err;
   lines = e2e::read_lines(dir / "Polarizability.dat");

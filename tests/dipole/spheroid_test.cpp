@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "../../model/src/yamaguchi.h"
-#include "child.h"
+#include "child_process.h"
 #include "e2e.h"
 #include "fixture.h"
+#include "yamaguchi.h"
 
 namespace {
 

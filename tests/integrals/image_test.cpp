@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "../../model/src/spheroidal.h"
 #include "model/model.h"
+#include "spheroidal.h"
 
 namespace {
 

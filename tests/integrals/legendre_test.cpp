@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../../model/src/legendre.h"
+#include "legendre.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "../../model/src/legendre.h"
-#include "../../model/src/spheroidal.h"
 #include "integrals_support.h"
+#include "legendre.h"
+#include "spheroidal.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "../../model/src/spheroidal.h"
 #include "second_kind_reference.h"
+#include "spheroidal.h"
 
 namespace {
 

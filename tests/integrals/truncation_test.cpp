@@ -7,8 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "../../model/src/spheroidal.h"
+#include "direct_route.h"
 #include "integrals_support.h"
+#include "spheroidal.h"
 
 namespace {
 

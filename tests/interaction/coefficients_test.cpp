@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "../../optics/src/interaction_mod.h"
+#include "interaction_mod.h"
 #include "optics/optics.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <numbers>
 
-#include "../../optics/src/interaction_mod.h"
+#include "interaction_mod.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../optics/src/interaction_mod.h"
+#include "interaction_mod.h"
 #include "rt/runtime.h"
 
 namespace {

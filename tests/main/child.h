@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "e2e.h"
+#include "record/param.h"
 #include "rt/runtime.h"
-#include "vardolin/param.h"
 
 namespace child {
 

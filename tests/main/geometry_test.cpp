@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "child.h"
-#include "vardolin/run.h"
+#include "setup/setup.h"
 
 namespace {
 

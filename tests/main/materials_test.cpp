@@ -6,7 +6,7 @@
 #include <complex>
 
 #include "child.h"
-#include "vardolin/run.h"
+#include "setup/setup.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "child.h"
 #include "e2e.h"
-#include "vardolin/run.h"
+#include "setup/storage.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "child.h"
 #include "e2e.h"
-#include "vardolin/param.h"
-#include "vardolin/run.h"
+#include "record/param.h"
+#include "setup/setup.h"
 
 namespace {
 

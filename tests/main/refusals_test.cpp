@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "e2e.h"
-#include "vardolin/param.h"
+#include "record/param.h"
 
 namespace {
 

@@ -18,9 +18,9 @@ TEST(UnreadableFiles, ADirectoryWhereAFileIsExpectedIsTheOpenDiagnostic) {
     const char* source;  // the source file of the statement that fails
   };
   const Case cases[] = {
-      {"Vardolin.inc", {}, "main/src/initialize_mod.cpp"},
-      {"tables/mgo.nk", {{1, "tables"}}, "main/src/materials_mod.cpp"},
-      {"tables/Finite_Size/ag.dat", {{1, "tables"}, {10, "finite_size"}}, "main/src/corrections_mod.cpp"},
+      {"Vardolin.inc", {}, "main/setup/src/param_mod.cpp"},
+      {"tables/mgo.nk", {{1, "tables"}}, "main/setup/src/materials_mod.cpp"},
+      {"tables/Finite_Size/ag.dat", {{1, "tables"}, {10, "finite_size"}}, "main/setup/src/corrections_mod.cpp"},
       {"measured.dat", {{30, "T"}, {31, "measured"}}, "optics/src/compare.cpp"},
       {"results.dat", {}, "runtime/src/units.cpp"},
   };

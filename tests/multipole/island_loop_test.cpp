@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../../main/app/steps_island.cpp"  // the step itself and its table writer
 #include "multipole_fixture.h"
+#include "run/steps.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "../../potential/src/potential_mod.h"
+#include "potential_mod.h"
 
 namespace {
 

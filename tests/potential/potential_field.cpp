@@ -7,8 +7,8 @@
 #include <numbers>
 #include <vector>
 
-#include "../../potential/src/potential_mod.h"
 #include "potential_fixture.h"
+#include "potential_mod.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "e2e.h"
 #include "model/model.h"
-#include "vardolin/param.h"
+#include "record/param.h"
 
 namespace potfix {
 

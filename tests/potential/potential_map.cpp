@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../../potential/src/potential_mod.h"
 #include "potential/potential.h"
 #include "potential_fixture.h"
+#include "potential_mod.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../optics/src/optics_internal.h"
+#include "optics_internal.h"
 #include "rt/runtime.h"
 
 namespace spectra_test {

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "../../optics/src/optics_internal.h"
 #include "model/model.h"
-#include "vardolin/run.h"
+#include "optics_internal.h"
+#include "setup/setup.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <functional>
 
-#include "vardolin/param.h"
+#include "record/param.h"
 
 // ---- Associated Legendre functions of a real argument (no (-1)^m factor).
 double LegendreP_R(double x, int n, int m);
@@ -54,4 +54,6 @@ void linsolver(cplx* a, cplx* b, int n, double tol);
 void ZMlinsolver(const cplx* a, cplx* b, int n, double tol);
 
 // ---- Dipole models "Yamaguchi" and "coated": island_response(1:2, 1:2, 1:nE).
+// The coated model takes the coating's dielectric function from eps_coating,
+// which the caller fills.
 void Yamaguchi(param_type& param, rt::FArray<cplx, 3>& island_response);

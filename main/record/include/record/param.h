@@ -1,4 +1,5 @@
-// The parameter record of a run and the records shared by the subsystems.
+// The parameter record of a run, the records shared by the subsystems, the
+// fields of the parameter file and the default values.
 #pragma once
 #include <complex>
 #include <span>
@@ -98,20 +99,6 @@ struct surf_coef_type {
   cplx c4{};
 };
 
-// The per-run arrays of the main program; each has storage only while the
-// run needs it. M = Mpole_order, nE = n_energy.
-struct run_arrays {
-  rt::FArray<cplx, 3> Mpole_matrix;            // (1:2M, 1:2M, 0:1)
-  rt::FArray<cplx, 2> Mpole_coef;              // (1:2M, 0:1)
-  rt::FArray<int_X_type, 3> int_X;             // (0:M, 0:M, 0:1)
-  rt::FArray<int_Z_type, 2> int_Z;             // (0:M, 0:1)
-  rt::FArray<double, 3> norm_ll;               // (0:M, 0:M, 0:1)
-  rt::FArray<cplx, 3> island_response;         // (1:2, 0:1, 1:nE) island; (1:2, 1:2, 1:nE) dipole models
-  rt::FArray<cplx, 2> quad_amp;                // (1:3, 1:nE)
-  rt::FArray<surf_coef_type, 1> surf_coef;     // (1:nE)
-  rt::FArray<double, 1> spectrum;              // (1:nE)
-};
-
 // The fields of "Vardolin.inc" in the order of its lines: line k sets the
 // field named param_file_fields()[k - 1].
 std::span<const std::string_view> param_file_fields();
@@ -131,3 +118,10 @@ struct keyword_field {
 };
 // Every keyword field, in the order of the file's lines.
 std::span<const keyword_field> keyword_fields();
+
+// The values a run starts from before the parameter file is read: every field
+// the file sets, and the settings it does not set (temperature, integration
+// limits and tolerances, ambient medium, physical constants). The built-in
+// directory of the material tables is the installed one beside the program
+// when there is one, else the source tree's.
+void set_default_values(param_type& param);

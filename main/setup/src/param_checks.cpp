@@ -1,5 +1,4 @@
-// The fields of the parameter file, the keyword lists, and the refusal of
-// values that no run can compute with.
+// The refusal of values of the parameter file that no run can compute with.
 #include "param_checks.h"
 
 #include <algorithm>
@@ -13,39 +12,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::array<std::string_view, 31> file_fields = {
-    "dielectric_dir"sv, "polarization"sv,      "energy_min"sv,         "energy_max"sv,
-    "angle"sv,          "geometry"sv,          "island_material"sv,    "substrate_material"sv,
-    "coating_material"sv, "mean_free_path"sv,  "surface_effects"sv,    "radius_par"sv,
-    "radius_perp"sv,    "coating_thickness"sv, "truncation"sv,         "network"sv,
-    "coverage"sv,       "lattice_constant"sv,  "interaction"sv,        "fresnel"sv,
-    "out"sv,            "write_multipoles"sv,  "write_polarizability"sv, "n_energy"sv,
-    "Mpole_order"sv,    "bound"sv,             "energy_pot"sv,         "result_file"sv,
-    "integration"sv,    "compare_exp"sv,       "exp_file"sv};
-
-constexpr std::array polarizations = {"p"sv, "s"sv};
-constexpr std::array geometries = {"island"sv, "Yamaguchi"sv, "coated"sv};
-constexpr std::array corrections = {"none"sv,   "finite_size"sv, "A-parameter"sv,
-                                    "manual"sv, "s-only"sv,      "tau"sv};
-constexpr std::array networks = {"square"sv, "hexagonal"sv, "MFT"sv, "RPT"sv};
-constexpr std::array interactions = {"none"sv, "dipole"sv, "quadrupole"sv};
-constexpr std::array families = {"constitutive"sv, "constitutive_all"sv, "invariants"sv, "aspnes"sv};
-constexpr std::array quantities = {"R"sv, "T"sv, "A"sv, "DR"sv, "DT"sv};
-constexpr std::array bounds = {"none"sv, "Pot"sv};
-constexpr std::array methods = {"quadpack"sv, "gauleg"sv};
-
-constexpr std::array<keyword_field, 9> keywords = {{
-    {"polarization", 2, polarizations, true},
-    {"geometry", 6, geometries, true},
-    {"mean_free_path", 10, corrections, true},
-    {"network", 16, networks, true},
-    {"interaction", 19, interactions, true},
-    {"fresnel", 20, families, true},
-    {"out", 21, quantities, true},
-    {"bound", 26, bounds, false},
-    {"integration", 29, methods, true},
-}};
-
 const char* const param_file = "Vardolin.inc";
 constexpr double pi = 3.141592653589793;
 
@@ -53,6 +19,7 @@ constexpr double pi = 3.141592653589793;
 std::array<int, 31> found_on{};
 
 int file_line(std::string_view field) {
+  const auto file_fields = param_file_fields();
   for (std::size_t k = 0; k < file_fields.size(); ++k)
     if (file_fields[k] == field) return static_cast<int>(k) + 1;
   return 0;
@@ -132,6 +99,7 @@ std::string_view keyword_value(const param_type& p, std::string_view field) {
 // texts that the program's routines already use for the geometry and the
 // network.
 void check_keyword(const param_type& p, std::string_view name) {
+  const auto keywords = keyword_fields();
   const keyword_field& k = *std::find_if(keywords.begin(), keywords.end(),
                                          [&](const keyword_field& f) { return f.name == name; });
   const std::string_view value = keyword_value(p, k.name);
@@ -156,9 +124,6 @@ void check_finite(double v, std::string_view field, const char* unit) {
 
 }  // namespace
 
-std::span<const std::string_view> param_file_fields() { return file_fields; }
-std::span<const keyword_field> keyword_fields() { return keywords; }
-
 namespace vardolin_detail {
 
 void note_value_line(int line, int where) {
@@ -167,7 +132,7 @@ void note_value_line(int line, int where) {
 
 void refuse_control_characters(int line, std::string_view value) {
   if (std::none_of(value.begin(), value.end(), is_control)) return;
-  const std::string_view field = file_fields[line - 1];
+  const std::string_view field = param_file_fields()[line - 1];
   refuse(head_of(field, shown(value)), field, "names without control characters (bytes below 32, or 127)");
 }
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <string_view>
 
-#include "vardolin/param.h"
+#include "record/param.h"
 
 namespace vardolin_detail {
 

@@ -2,7 +2,7 @@
 // coefficients, then the summary, the results file and the plot.
 #include "optics/optics.h"
 #include "rt/runtime.h"
-#include "steps.h"
+#include "run/steps.h"
 
 void run_spectrum_and_results(run_arrays& arrays, param_type& param) {
   rt::list_write({" Calculating the Fresnel coefficient ! Wait..."});

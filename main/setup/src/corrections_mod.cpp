@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "vardolin/run.h"
+#include "setup/setup.h"
 
 void dielectric_func_corrections(rt::FArray<cplx, 1>& eps, const rt::Text<10>& material,
                                  const rt::Text<200>& dir, const param_type& param) {

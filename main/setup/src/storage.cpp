@@ -1,4 +1,5 @@
-#include "arrays.h"
+// The memory diagnostic and the memory the system can give.
+#include "setup/storage.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -78,47 +79,6 @@ double memory_bytes() {
   }();
   const double avail = available_bytes();
   return std::min(avail > 0.0 ? avail : physical, address_space_left());
-}
-
-double run_bytes(const param_type& param) {
-  const double c = sizeof(cplx), r = sizeof(double);
-  const double e = param.n_energy;
-  const bool island = param.geometry == "island";
-  const bool coated = param.geometry == "coated";
-
-  // Held for the whole run, per photon energy: the grid, the dielectric
-  // functions (the coating's too for "coated"), island_response, surf_coef
-  // and spectrum, and quad_amp for the island model.
-  double held = e * (r + (coated ? 3 : 2) * c + 4 * c + sizeof(surf_coef_type) + r + (island ? 3 * c : 0.0));
-  // The surface coefficients' work per photon energy: the four
-  // polarizabilities, the two that an interaction renormalises and the four
-  // it yields; the three quadrupole polarizabilities of the island model.
-  double work = e * (4 * c + 2 * c + 4 * c + (island ? 3 * c : 0.0));
-
-  if (island) {
-    const double m = param.Mpole_order, n = 2.0 * m, m1 = m + 1.0;
-    // The systems of both azimuthal orders and their right-hand sides, the
-    // tables of the truncation integrals and of the normalisation.
-    held += n * n * 2 * c + n * 2 * c + m1 * m1 * 2 * (sizeof(int_X_type) + r) + m1 * 2 * sizeof(int_Z_type);
-    // A solve: the factorised copy of the system, and the multiple-precision
-    // fallback, which holds every element as a decimal text and in two
-    // copies at its starting precision: about 450 bytes an element with the
-    // allocator's overhead, counted as 512.
-    work = std::max(work, n * n * (c + 512.0));
-    // The truncation integrals: the Gauss-Legendre route tabulates four
-    // complex and four real values and one int_Z_type per node, order and
-    // azimuthal order; the adaptive route keeps up to 64 MiB of node values
-    // in blocks of 2 MiB (at least 1024 nodes of ten values per order), and
-    // a hash of the nodes met.
-    const double mib = 1024.0 * 1024.0;
-    const double integrals = param.integration == "gauleg"
-                                 ? param.n_gauleg * m1 * 2 * (4 * c + 4 * r + sizeof(int_Z_type))
-                                 : 74 * mib + 1024.0 * 10 * m1 * r;
-    work = std::max(work, integrals);
-  }
-  // Buffers of the files and of the plot, the potential map, the logs.
-  const double slack = 16.0 * 1024 * 1024;
-  return held + work + slack;
 }
 
 }  // namespace vardolin_detail

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "vardolin/run.h"
+#include "setup/setup.h"
+#include "setup/storage.h"
 
 namespace {
 
@@ -44,6 +44,14 @@ void setup_materials(param_type& param) {
   get_epsilon(param.energy, param.eps_substrate, param.substrate_material, param.dielectric_dir);
   if (!(param.mean_free_path == "none"))
     dielectric_func_corrections(param.eps_island, param.island_material, param.dielectric_dir, param);
+}
+
+void setup_coating(param_type& param) {
+  param.eps_coating.allocate({{{1, param.n_energy}}});
+  get_epsilon(param.energy, param.eps_coating, param.coating_material, param.dielectric_dir);
+  if (!(param.mean_free_path == "none"))
+    dielectric_func_corrections(param.eps_coating, param.coating_material, param.dielectric_dir,
+                                param);
 }
 
 void get_epsilon(const rt::FArray<double, 1>& energy, rt::FArray<cplx, 1>& eps,

@@ -1,37 +1,12 @@
 // Parameters of a run: defaults, the parameter file "Vardolin.inc", the
-// derived island geometry; the banner and the per-run arrays; the
-// normalisation table of the Legendre products.
+// derived island geometry; the normalisation table of the Legendre products.
 #include <cmath>
-#include <filesystem>
 #include <string>
 
-#include "arrays.h"
 #include "param_checks.h"
-#include "vardolin/run.h"
-
-#ifndef VARDOLIN_DATA_DIR
-#define VARDOLIN_DATA_DIR "data"
-#endif
-#ifndef VARDOLIN_INSTALLED_DATA_DIR
-#define VARDOLIN_INSTALLED_DATA_DIR "../share/vardolin"
-#endif
+#include "setup/setup.h"
 
 namespace {
-
-// The built-in directory of the material tables. An installed program finds
-// its tables beside it (<prefix>/bin/vardolin and <prefix>/share/vardolin,
-// wherever the prefix was put); a program run from its build tree, which has
-// no such directory, uses the source tree's tables.
-std::string default_data_dir() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path installed = (exe.parent_path() / VARDOLIN_INSTALLED_DATA_DIR).lexically_normal();
-    if (fs::is_directory(installed, ec)) return installed.string();
-  }
-  return VARDOLIN_DATA_DIR;
-}
 
 constexpr double pi = 3.141592653589793;
 const char* const param_file = "Vardolin.inc";
@@ -63,52 +38,7 @@ class CountedLines : public rt::InUnit {
 }  // namespace
 
 void set_defaults(param_type& param) {
-  param.energy_min = 1.5;
-  param.energy_max = 5.0;
-  param.angle = 0.7853981633974483;
-  param.field_phi = 0.0;
-  param.field_theta = 0.7853981633974483;
-  param.polarization = "p";
-  param.geometry = "island";
-  param.island_material = "ag";
-  param.substrate_material = "mgo";
-  param.coating_material = "ag";
-  param.mean_free_path = "none";
-  param.surface_effects = false;
-  param.temperature = 300.0;
-  param.radius_par = 8.8;
-  param.radius_perp = 7.0;
-  param.truncation = 0.99;
-  param.coating_thickness = 1.0;
-  param.network = "square";
-  param.coverage = 0.3922219;
-  param.lattice_constant = 19.245;
-  param.interaction = "none";
-  param.dielectric_dir = default_data_dir();
-  param.result_file = "results";
-  param.fresnel = "constitutive";
-  param.out = "DR";
-  param.exp_file = "experi";
-  param.compare_exp = false;
-  param.write_multipoles = false;
-  param.write_polarizability = false;
-  param.bound = "none";
-  param.energy_pot = 3.0;
-  param.n_energy = 30;
-  param.n_lattice = 500;
-  param.Mpole_order = 5;
-  param.integration = "quadpack";
-  param.n_gauleg = 250;
-  param.quad_limit = 30;
-  // Tolerances and constants as the single-precision numbers nearest to
-  // 1e-12, 1e-9, 1e-5, 6.582122e-16 eV s and 2.9979246e17 nm/s.
-  param.quad_epsabs = 9.999999960041972e-13;
-  param.quad_epsrel = 9.999999717180685e-10;
-  param.solver_tol = 9.999999747378752e-06;
-  param.eps_ambient = 1.0;
-  param.hbar = 6.582122038336941e-16;
-  param.c_light = 2.997924624722821e17;
-
+  set_default_values(param);
   Read_Param(param);
   // Values that no run can compute with stop the program here, before the
   // geometry is derived from them.
@@ -233,49 +163,6 @@ void derive_geometry(param_type& param) {
     param.truncated_above = true;
   }
   param.radius_perp2 = r_perp;
-}
-
-void initialize(run_arrays& arrays, param_type& param) {
-  const rt::Text<43> stars = std::string(43, '*');
-  rt::list_write({stars});
-  rt::list_write({"               VARDOLIN"});
-  rt::list_write({" Optics calculations for supported islands"});
-  rt::list_write({"             January 1999"});
-  rt::list_write({stars});
-
-  set_defaults(param);
-
-  const int m = param.Mpole_order;
-  const int ne = param.n_energy;
-  const bool island = param.geometry == "island";
-  const bool dipole = param.geometry == "Yamaguchi" || param.geometry == "coated";
-
-  // The whole run must fit in memory, the work arrays of its steps included.
-  // Sizes are worked out in double precision before any bound is formed, so
-  // that an absurd order or energy count ends as exhausted memory and never
-  // overflows.
-  vardolin_detail::check_size<char>(vardolin_detail::run_bytes(param), "the arrays of the run");
-
-  if (island) {
-    vardolin_detail::create(arrays.Mpole_matrix, {{{1, 2 * m}, {1, 2 * m}, {0, 1}}}, "the array Mpole_matrix");
-    vardolin_detail::create(arrays.Mpole_coef, {{{1, 2 * m}, {0, 1}}}, "the array Mpole_coef");
-    vardolin_detail::create(arrays.int_X, {{{0, m}, {0, m}, {0, 1}}}, "the array int_X");
-    vardolin_detail::create(arrays.int_Z, {{{0, m}, {0, 1}}}, "the array int_Z");
-    vardolin_detail::create(arrays.norm_ll, {{{0, m}, {0, m}, {0, 1}}}, "the array norm_ll");
-    vardolin_detail::create(arrays.island_response, {{{1, 2}, {0, 1}, {1, ne}}}, "the array island_response");
-    vardolin_detail::create(arrays.quad_amp, {{{1, 3}, {1, ne}}}, "the array quad_amp");
-    vardolin_detail::create(arrays.surf_coef, {{{1, ne}}}, "the array surf_coef");
-    vardolin_detail::create(arrays.spectrum, {{{1, ne}}}, "the array spectrum");
-    set_normalisation(arrays.norm_ll, param);
-  } else if (dipole) {
-    vardolin_detail::create(arrays.island_response, {{{1, 2}, {1, 2}, {1, ne}}}, "the array island_response");
-    vardolin_detail::create(arrays.surf_coef, {{{1, ne}}}, "the array surf_coef");
-    vardolin_detail::create(arrays.spectrum, {{{1, ne}}}, "the array spectrum");
-  } else {
-    rt::list_write({" Error in initialize for param%geometry !! "});
-  }
-
-  setup_materials(param);
 }
 
 void set_normalisation(rt::FArray<double, 3>& norm_ll, const param_type& param) {

@@ -1,5 +1,5 @@
-// Creation of the run's arrays. An array larger than the available memory, or
-// one the system refuses, ends the program with a diagnostic on standard
+// Storage of the arrays of a run. An array larger than the available memory,
+// or one the system refuses, ends the program with a diagnostic on standard
 // error and exit status 1, before any storage is touched: a request the
 // system would grant lazily and then fail to back must not end the run by a
 // signal halfway through.
@@ -8,7 +8,30 @@
 #include <stdexcept>
 
 #include "rt/runtime.h"
-#include "vardolin/run.h"
+
+// Diagnostic of exhausted memory on standard error, "Error allocating
+// <what>: Cannot allocate memory" (what: "the array energy"...); every file
+// is closed and the program ends with exit status 1.
+[[noreturn]] void memory_exhausted(const char* what);
+// The diagnostic for an allocation that failed: it names the storage of the
+// innermost allocating_scope, the run's work storage outside any.
+[[noreturn]] void allocation_failed();
+// From here on, an allocation through operator new that fails anywhere in
+// the process (a vector in a library included) ends the program with that
+// diagnostic.
+void stop_on_failed_allocation();
+// While it lives, the diagnostic of a failed allocation names `what` as the
+// storage being allocated.
+class allocating_scope {
+ public:
+  explicit allocating_scope(const char* what);
+  ~allocating_scope();
+  allocating_scope(const allocating_scope&) = delete;
+  allocating_scope& operator=(const allocating_scope&) = delete;
+
+ private:
+  const char* outer_;
+};
 
 namespace vardolin_detail {
 
@@ -16,10 +39,6 @@ namespace vardolin_detail {
 // (else the physical memory), and no more than the address space left under
 // the process's limit when it has one.
 double memory_bytes();
-
-// Bytes that a run of these parameters holds at its fullest: the arrays
-// created for it and the work arrays of its steps.
-double run_bytes(const param_type& param);
 
 // Ends the program unless `count` elements of T fit in memory.
 template <class T>

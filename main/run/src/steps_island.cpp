@@ -8,7 +8,7 @@
 #include "model/model.h"
 #include "optics/optics.h"
 #include "potential/potential.h"
-#include "steps.h"
+#include "run/steps.h"
 
 namespace {
 
@@ -17,11 +17,6 @@ constexpr int kGroupsPerLine = 71;
 
 }  // namespace
 
-// One record of "Multipole_Strenght.dat": the energy, then the exterior
-// amplitudes A_1..A_M of both azimuthal orders, laid out as the format
-// "(f10.5,8x,71(2f10.5,5x))" lays them (a line ends after 71 groups, the
-// following lines carry the remaining groups without the energy, and no
-// line ends in blanks).
 void write_multipole_record(const param_type& param, const rt::FArray<cplx, 2>& Mpole_coef,
                             int i_energy) {
   rt::Unit& unit = rt::open_out("Multipole_Strenght.dat");
