@@ -8,6 +8,7 @@
 #include "optics/optics.h"
 #include "potential/potential.h"
 #include "potential_mod.h"
+#include "rt/runtime.h"
 
 void Potential_Oblate(const rt::FArray<cplx, 2>& Mpole_coef, const rt::FArray<int_X_type, 3>& int_X,
                       const rt::FArray<int_Z_type, 2>& int_Z, int i_energy, param_type& param);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "record/param.h"
+#include "rt/runtime.h"
 
 // ---- Associated Legendre functions of a real argument (no (-1)^m factor).
 double LegendreP_R(double x, int n, int m);

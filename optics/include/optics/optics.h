@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "record/param.h"
+#include "rt/runtime.h"
 
 // ---- Surface coefficients. alpha is (1:4, 1:nE): a1, a2, a3, a4.
 void surf_const_coef_island(rt::FArray<surf_coef_type, 1>& surf_coef,

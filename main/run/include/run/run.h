@@ -1,6 +1,7 @@
 // The run loop of the program and the arrays of one run.
 #pragma once
 #include "record/param.h"
+#include "rt/runtime.h"
 
 // The per-run arrays of the run loop; each has storage only while the run
 // needs it. M = Mpole_order, nE = n_energy.

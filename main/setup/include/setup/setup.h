@@ -3,6 +3,7 @@
 // corrections, and the normalisation table of the Legendre products.
 #pragma once
 #include "record/param.h"
+#include "rt/runtime.h"
 
 // Defaults, then the parameter file "Vardolin.inc", then the island geometry.
 // A value that no run can compute with (a keyword outside its list, a number
