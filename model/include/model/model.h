@@ -55,6 +55,6 @@ void linsolver(cplx* a, cplx* b, int n, double tol);
 void ZMlinsolver(const cplx* a, cplx* b, int n, double tol);
 
 // ---- Dipole models "Yamaguchi" and "coated": island_response(1:2, 1:2, 1:nE).
-// The coated model takes the coating's dielectric function from eps_coating,
-// which the caller fills.
+// The coated model takes the coating's dielectric function from
+// param.eps_coating, which its caller fills; the models read no file.
 void Yamaguchi(param_type& param, rt::FArray<cplx, 3>& island_response);
