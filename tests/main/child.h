@@ -1,6 +1,7 @@
-// Helpers of the tests of the run-control library: calls that may pause or
-// stop the program run in a forked child with its own working directory,
-// standard input, output and error; material tables written by hand.
+// Helpers of the tests of the setup of a run (parameters, materials,
+// storage): calls that may pause or stop the program run in a forked child
+// with its own working directory, standard input, output and error; material
+// tables written by hand.
 #pragma once
 #include <sys/wait.h>
 #include <unistd.h>
