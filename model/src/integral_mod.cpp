@@ -18,8 +18,8 @@ double norm_Q(int l, int m) {
 }
 
 void spheroid::illegal_order(kind k) {
-  rt::list_write({k == kind::P ? "ERROR : Illegal value for m in LegendreP !" : "ERROR : Illegal value for m in LegendreQ"});
-  rt::stop();
+  throw rt::fatal_error::stop(rt::list_format(
+      {k == kind::P ? "ERROR : Illegal value for m in LegendreP !" : "ERROR : Illegal value for m in LegendreQ"}));
 }
 
 double integrand_PP(double eta, const quad_args_type& a) {
@@ -34,11 +34,8 @@ double plane_height_prolate(const param_type& param) {
 void Get_Int_XZ(rt::FArray<int_X_type, 3>& int_X, rt::FArray<int_Z_type, 2>& int_Z, const param_type& param) {
   const std::string shape = rt::trim_right(rt::trim_left(param.island_type.view()));
   const bool oblate = shape == "oblate";
-  if (!oblate && shape != "prolate") {
-    rt::list_write({"Error in Get_Int_XZ for param%island_type"});
-    rt::pause();
-    rt::stop();
-  }
+  if (!oblate && shape != "prolate")
+    throw rt::fatal_error::pause_and_stop(rt::list_format({"Error in Get_Int_XZ for param%island_type"}));
 
   if (param.integration == "gauleg") {
     if (oblate) Int_XZ_gauleg_oblate(int_X, param);
@@ -48,9 +45,7 @@ void Get_Int_XZ(rt::FArray<int_X_type, 3>& int_X, rt::FArray<int_Z_type, 2>& int
     else Int_XZ_quadpack_prolate(int_X, param);
   } else {
     // Never run the energy loop on a table that was not computed.
-    rt::list_write({"Error in the integration method !"});
-    rt::pause();
-    rt::stop();
+    throw rt::fatal_error::pause_and_stop(rt::list_format({"Error in the integration method !"}));
   }
 
   const int M = param.Mpole_order;

@@ -9,9 +9,7 @@ using namespace legendre_detail;
 namespace {
 
 [[noreturn]] void illegal_order(const char* what) {
-  rt::list_write({what});
-  rt::pause();
-  rt::stop();
+  throw rt::fatal_error::pause_and_stop(rt::list_format({what}));
 }
 
 }  // namespace

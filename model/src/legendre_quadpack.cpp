@@ -7,6 +7,7 @@
 #include <gsl/gsl_integration.h>
 
 #include <cmath>
+#include <exception>
 #include <map>
 #include <string>
 #include <utility>
@@ -48,19 +49,18 @@ void library_message(const char* routine, int ier) {
   const bool fatal = ier == 6;
   int& count = printed[{routine, ier}];
   ++count;
+  std::string message;
   if (count <= 10 || fatal) {
-    rt::fmt_write("(a)", {std::string(" ***MESSAGE FROM ROUTINE ") + routine + " IN LIBRARY SLATEC."});
-    rt::fmt_write("(a)", {fatal ? " ***POTENTIALLY RECOVERABLE ERROR, PROG ABORTED, TRACEBACK REQUESTED"
-                                : " ***INFORMATIVE MESSAGE, PROG CONTINUES, TRACEBACK REQUESTED"});
-    rt::fmt_write("(a)", {" *  ABNORMAL RETURN"});
-    rt::fmt_write("(a,i1)", {" *  ERROR NUMBER = ", ier});
-    rt::fmt_write("(a)", {" *"});
-    rt::fmt_write("(a)", {" ***END OF MESSAGE"});
+    message += rt::fmt_format("(a)", {std::string(" ***MESSAGE FROM ROUTINE ") + routine + " IN LIBRARY SLATEC."});
+    message += rt::fmt_format("(a)", {fatal ? " ***POTENTIALLY RECOVERABLE ERROR, PROG ABORTED, TRACEBACK REQUESTED"
+                                            : " ***INFORMATIVE MESSAGE, PROG CONTINUES, TRACEBACK REQUESTED"});
+    message += rt::fmt_format("(a)", {" *  ABNORMAL RETURN"});
+    message += rt::fmt_format("(a,i1)", {" *  ERROR NUMBER = ", ier});
+    message += rt::fmt_format("(a)", {" *"});
+    message += rt::fmt_format("(a)", {" ***END OF MESSAGE"});
   }
-  if (fatal) {
-    rt::fmt_write("(a)", {" ***JOB ABORT DUE TO UNRECOVERED ERROR."});
-    rt::stop();
-  }
+  if (fatal) throw rt::fatal_error::stop(message + rt::fmt_format("(a)", {" ***JOB ABORT DUE TO UNRECOVERED ERROR."}));
+  rt::out().put(message);
 }
 
 // One record of "error_int.dat" for a failed integration.
@@ -70,15 +70,26 @@ void log_failure(const quad_report& r) {
                 {r.ier, r.result, r.abserr / std::fabs(r.result), r.abserr, r.neval, r.last});
 }
 
+// The integrand as the quadrature library calls it. An error raised by the
+// integrand must not cross the library's C frames: it is kept, the
+// remaining calls return 0 at once, and the driver throws it again when the
+// library has returned.
 struct counted_integrand {
   const integrand_fn* f;
   long neval;
+  std::exception_ptr error;
 };
 
 double call_integrand(double x, void* params) {
   auto* c = static_cast<counted_integrand*>(params);
+  if (c->error) return 0.0;
   ++c->neval;
-  return (*c->f)(x);
+  try {
+    return (*c->f)(x);
+  } catch (...) {
+    c->error = std::current_exception();
+    return 0.0;
+  }
 }
 
 enum class rule { finite, upper_half_line };
@@ -92,11 +103,9 @@ void integrate(const char* routine, rule kind, const integrand_fn& f, double b, 
     r.ier = 6;
   } else {
     gsl_integration_workspace* work = gsl_integration_workspace_alloc(static_cast<size_t>(limit));
-    if (work == nullptr) {
-      rt::list_write({"ERROR : cannot allocate the quadrature work space !"});
-      rt::stop();
-    }
-    counted_integrand c{&f, 0};
+    if (work == nullptr)
+      throw rt::fatal_error::stop(rt::list_format({"ERROR : cannot allocate the quadrature work space !"}));
+    counted_integrand c{&f, 0, nullptr};
     gsl_function F;
     F.function = &call_integrand;
     F.params = &c;
@@ -108,15 +117,16 @@ void integrate(const char* routine, rule kind, const integrand_fn& f, double b, 
       status = gsl_integration_qagiu(&F, b, param.quad_epsabs, param.quad_epsrel, static_cast<size_t>(limit), work,
                                      &r.result, &r.abserr);
     }
+    r.last = static_cast<int>(work->size);
+    gsl_integration_workspace_free(work);
+    if (c.error) std::rethrow_exception(c.error);
     r.ier = quadpack_code(status);
     r.neval = c.neval;
-    r.last = static_cast<int>(work->size);
     // The finite-interval rule stops at the first bisection that detects
     // rounding errors; when that bisection also filled the last subinterval,
     // QUADPACK reports the exhausted limit (its limit test follows the
     // rounding test), GSL the rounding errors.
     if (kind == rule::finite && r.ier == 2 && r.last == limit) r.ier = 1;
-    gsl_integration_workspace_free(work);
     if (r.ier == 6) {
       r.result = 0;
       r.abserr = 0;

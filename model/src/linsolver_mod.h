@@ -30,7 +30,8 @@ struct ZmMatrix {
 
 // Crout LU factorisation with implicit (row-scaled) partial pivoting; indx
 // (1..n, stored from indx[0]) records the row interchanged at each step.
-// A row of zeros pauses and stops the program. The same on a matrix in the
+// A row of zeros is a fatal error (a pause with "singular matrix in
+// ZMLUDCMP", then the stop). The same on a matrix in the
 // eight-row form (the same factors).
 void ZMLUDCMP(ZmMatrix& a, std::vector<int>& indx, zm::Arith& ar);
 void ZMLUDCMP(zm::lanes::Matrix& a, std::vector<int>& indx, zm::Arith& ar);

@@ -119,9 +119,8 @@ void Spheroid_Yamaguchi(param_type& param, rt::FArray<cplx, 3>& island_response)
         break;
       }
       default:
-        rt::list_write({" Error in Spheroid_Yamaguchi for param%Mpole_order : ", param.Mpole_order});
-        rt::pause();
-        rt::stop();
+        throw rt::fatal_error::pause_and_stop(
+            rt::list_format({" Error in Spheroid_Yamaguchi for param%Mpole_order : ", param.Mpole_order}));
     }
     store_response(island_response, i, a);
   }
@@ -194,11 +193,9 @@ void Coating_Yamaguchi(const param_type& param, const rt::FArray<cplx, 1>& eps_c
     const cplx P = coated_polarizability(g.V, g.f, L[0][0], L[0][1], ei, ec, ea_c);
     const cplx Z = coated_polarizability(g.V, g.f, L[1][0], L[1][1], ei, ec, ea_c);
 
-    if (param.Mpole_order != 0 && param.Mpole_order != 1) {
-      rt::list_write({" Error in Coating_Yamaguchi for param%Mpole_order :", param.Mpole_order});
-      rt::pause();
-      rt::stop();
-    }
+    if (param.Mpole_order != 0 && param.Mpole_order != 1)
+      throw rt::fatal_error::pause_and_stop(
+          rt::list_format({" Error in Coating_Yamaguchi for param%Mpole_order :", param.Mpole_order}));
     cplx a[4];
     image_dipole_response(param.Mpole_order, P, Z, b, h, a);
     store_response(island_response, i, a);

@@ -163,10 +163,7 @@ void factorise(Ops& ops, int n, std::vector<int>& indx, zm::Arith& ar) {
         if (mpfr_greater_p(m, amax)) mpfr_set(amax, m, MPFR_RNDN);
       }
     }
-    if (mpfr_zero_p(amax)) {
-      rt::pause("singular matrix in ZMLUDCMP");
-      rt::stop();
-    }
+    if (mpfr_zero_p(amax)) throw rt::fatal_error::pause_and_stop("", "singular matrix in ZMLUDCMP");
     mpfr_ui_div(VV[i - 1], 1, amax, MPFR_RNDN);
   }
 

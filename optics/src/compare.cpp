@@ -21,10 +21,10 @@ constexpr int n_exp = 1024;
 void refuse_unusable_records(const std::vector<double>& energy, const std::vector<double>& value,
                              const rt::Text<25>& exp_name) {
   const auto refuse = [&](std::size_t k, const std::string& what) {
-    rt::list_write({"ERROR (write2screen2file) : File = " + exp_name.trimmed_right() +
-                    " : data record " + std::to_string(k + 1) + what});
-    rt::pause();
-    rt::stop();
+    const std::string message = "ERROR (write2screen2file) : File = " + exp_name.trimmed_right() +
+                                " : data record " + std::to_string(k + 1) + what;
+    // The fatal error: the message, a pause and the stop.
+    throw rt::fatal_error::pause_and_stop(rt::list_format({message}));
   };
   const double direction = energy.size() > 1 ? energy[1] - energy[0] : 1.0;
   for (std::size_t k = 0; k < energy.size(); ++k) {
@@ -70,11 +70,9 @@ void compare_with_experiment(const rt::FArray<double, 1>& spectrum, param_type& 
   for (int i = 1; i <= n; ++i) {
     const double e = param.energy(i);
     const int j = locate(exp_energy_sp.data(), n_exp, static_cast<float>(e));
-    if (j == 0 || j == n_exp) {
-      rt::list_write({"ERROR (write2file2screen) : Energy not in range "});
-      rt::pause();
-      rt::stop();
-    }
+    if (j == 0 || j == n_exp)
+      throw rt::fatal_error::pause_and_stop(
+          rt::list_format({"ERROR (write2file2screen) : Energy not in range "}));
     const double slope = (exp_value[j] - exp_value[j - 1]) / (exp_energy[j] - exp_energy[j - 1]);
     exp_on_grid[i - 1] = exp_value[j - 1] + slope * (e - exp_energy[j - 1]);
   }

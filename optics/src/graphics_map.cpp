@@ -70,10 +70,8 @@ void Contour(const float* map, int idim, int jdim, std::string_view title, int f
 
   int ci_lo = 0, ci_hi = 0;
   cpgqcir(&ci_lo, &ci_hi);
-  if (std::max(ci_hi - ci_lo + 1, 0) < 8) {
-    rt::list_write({"Not enough colors available on this device"});
-    rt::stop();
-  }
+  if (std::max(ci_hi - ci_lo + 1, 0) < 8)
+    throw rt::fatal_error::stop(rt::list_format({"Not enough colors available on this device"}));
 
   const long n = static_cast<long>(idim) * jdim;
   amax = *std::max_element(map, map + n);

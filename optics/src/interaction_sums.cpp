@@ -114,7 +114,6 @@ double lattice_sum(double p, int n, const param_type& param) {
     return 2.0 * pi * std::pow(b, n - 1) *
            mft_radial_integral(x, n, U, param.n_gauleg, param.radius_base);
   }
-  rt::list_write({"Error in the nature of network : ", param.network, " not supported yet !"});
-  rt::pause();
-  rt::stop();
+  throw rt::fatal_error::pause_and_stop(
+      rt::list_format({"Error in the nature of network : ", param.network, " not supported yet !"}));
 }

@@ -84,9 +84,8 @@ void surf_const_coef_island(rt::FArray<surf_coef_type, 1>& surf_coef,
     quadrupole_response_island(alpha_q, quad_amp, param);
     surf_coef_quadrupole_interaction(surf_coef, alpha, alpha_q, param);
   } else {
-    rt::list_write({"ERROR (surf_const_coef_island): Parameter ", interaction, " not supported (yet)"});
-    rt::pause();
-    rt::stop();
+    throw rt::fatal_error::pause_and_stop(
+        rt::list_format({"ERROR (surf_const_coef_island): Parameter ", interaction, " not supported (yet)"}));
   }
 }
 
@@ -112,12 +111,9 @@ void surf_const_coef_island_Yamaguchi(rt::FArray<surf_coef_type, 1>& surf_coef,
                                       const rt::FArray<cplx, 3>& island_response,
                                       param_type& param) {
   const std::string interaction = param.interaction.trimmed();
-  if (interaction != "none" && interaction != "dipole") {
-    rt::list_write(
-        {"ERROR (surf_const_coef_island_Yamaguchi): Parameter ", interaction, " not supported (yet)"});
-    rt::pause();
-    rt::stop();
-  }
+  if (interaction != "none" && interaction != "dipole")
+    throw rt::fatal_error::pause_and_stop(rt::list_format(
+        {"ERROR (surf_const_coef_island_Yamaguchi): Parameter ", interaction, " not supported (yet)"}));
   // The dipole models keep a(l + 2(j - 1)) of energy i in element (l, j, i).
   const int nE = param.n_energy;
   rt::FArray<cplx, 2> alpha({{{1, 4}, {1, nE}}});

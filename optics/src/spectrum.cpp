@@ -336,12 +336,10 @@ void diff_ref_coef(rt::FArray<double, 1>& spectrum, const rt::FArray<surf_coef_t
                    param_type& param) {
   const int nE = param.n_energy;
   // No formula exists for another polarisation: refuse it before any output.
-  if (polarization_of(param) == Pol::other) {
-    rt::list_write({"ERROR (diff_ref_coef): param%polarization = '", param.polarization.trimmed(),
-                    "' not supported (only p or s)"});
-    rt::pause();
-    rt::stop();
-  }
+  if (polarization_of(param) == Pol::other)
+    throw rt::fatal_error::pause_and_stop(rt::list_format(
+        {"ERROR (diff_ref_coef): param%polarization = '", param.polarization.trimmed(),
+         "' not supported (only p or s)"}));
   const std::string fresnel = param.fresnel.trimmed();
   auto unrecognised_quantity = [&] {
     rt::list_write({"Error in diff_ref_coef for param%out :", param.out});
@@ -383,8 +381,7 @@ void diff_ref_coef(rt::FArray<double, 1>& spectrum, const rt::FArray<surf_coef_t
     warning_box("diff_ref_coef_aspnes", {" Apsnes formulas only valid for differential reflectivity !"});
     diff_ref_coef_aspnes(spectrum, surf_coef, param);
   } else {
-    rt::list_write({"ERROR (diff_ref_coef): Parameter ", fresnel, " not supported (yet)"});
-    rt::pause();
-    rt::stop();
+    throw rt::fatal_error::pause_and_stop(
+        rt::list_format({"ERROR (diff_ref_coef): Parameter ", fresnel, " not supported (yet)"}));
   }
 }

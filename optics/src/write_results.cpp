@@ -162,11 +162,8 @@ void write2screen2file(const rt::FArray<double, 1>& spectrum, param_type& param)
     quantity_name = "Coefficient of transmision";
   else if (param.out == "A")
     quantity_name = "Coefficient of absorption";
-  else {
-    rt::list_write({"Error in write2screen2file for param%out"});
-    rt::pause();
-    rt::stop();
-  }
+  else
+    throw rt::fatal_error::pause_and_stop(rt::list_format({"Error in write2screen2file for param%out"}));
 
   if (param.compare_exp) {
     compare_with_experiment(spectrum, param, quantity_name.view());

@@ -1,5 +1,5 @@
-// Output connections, standard input, pause, stop and the I/O failure
-// diagnostic.
+// Output connections, standard input, pause, the I/O failure diagnostic and
+// the ends of the program.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +25,7 @@ std::string& last_read_message() {
 namespace {
 
 bool g_exiting = false;  // inside the exit handler or a final close
-bool g_failing = false;  // inside io_failure
+bool g_failing = false;  // inside fail: output failures are no longer reported
 
 std::string file_name(std::string_view name) {
   // File names held in fixed-length texts carry trailing blanks.
@@ -102,8 +102,12 @@ class FileUnit : public Unit {
   bool open_line_ = false;
 };
 
+bool g_ending = false;              // inside stop, finish, fail or the exit handler
+StdinText* g_stdin_text = nullptr;  // the text standard input reads, if any
+
 void at_exit_close() {
   g_exiting = true;
+  g_ending = true;
   close_all();
 }
 
@@ -123,6 +127,7 @@ class StdinUnit : public InUnit {
  public:
   bool next_line(std::string& line) override {
     registry().out.flush();
+    if (g_stdin_text != nullptr) return g_stdin_text->next_line(line);
     line.clear();
     int c;
     bool any = false;
@@ -141,6 +146,7 @@ void flush_stdout_quietly() {
 }
 
 [[noreturn]] void leave(int status) {
+  g_ending = true;
   close_all();
   if (g_exiting) std::_Exit(status);
   std::exit(status);
@@ -242,20 +248,44 @@ void io_failure(ReadStatus status, std::string_view statement, const std::string
 
 void io_failure(int number, std::string_view statement, const std::string& unit,
                 std::string_view message, std::source_location where) {
+  const bool vowel = !statement.empty() && std::strchr("AEIOUaeiou", statement[0]) != nullptr;
+  const std::string text = "vardolin: I/O failure " + std::to_string(number) + " in " + (vowel ? "an " : "a ") +
+                           std::string(statement) + " statement\n" +
+                           "  unit or file : " + unit + "\n" +
+                           "  message      : " + std::string(message) + "\n" +
+                           "  at           : " + where.file_name() + ":" + std::to_string(where.line()) + " (" +
+                           where.function_name() + ")\n";
+  // The program is already ending: nothing is left to catch the error.
+  if (g_ending) fail(text);
+  throw fatal_error::io_failure(text);
+}
+
+void fail(std::string_view text, int status) {
   if (g_failing) std::_Exit(1);  // a failure while reporting one
   g_failing = true;
+  g_ending = true;
   flush_stdout_quietly();
-  const bool vowel = !statement.empty() && std::strchr("AEIOUaeiou", statement[0]) != nullptr;
-  std::fprintf(stderr,
-               "vardolin: I/O failure %d in %s %.*s statement\n"
-               "  unit or file : %s\n"
-               "  message      : %.*s\n"
-               "  at           : %s:%u (%s)\n",
-               number, vowel ? "an" : "a", static_cast<int>(statement.size()), statement.data(), unit.c_str(),
-               static_cast<int>(message.size()), message.data(), where.file_name(),
-               static_cast<unsigned>(where.line()), where.function_name());
+  std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
-  leave(1);
+  leave(status);
+}
+
+StdinText::StdinText(std::string text) : text_(text), outer_(g_stdin_text) { g_stdin_text = this; }
+
+StdinText::~StdinText() { g_stdin_text = outer_; }
+
+bool StdinText::next_line(std::string& line) {
+  line.clear();
+  if (next_ >= text_.size()) return false;
+  const std::size_t end = text_.find('\n', next_);
+  if (end == std::string::npos) {
+    line = text_.substr(next_);
+    next_ = text_.size();
+  } else {
+    line = text_.substr(next_, end - next_);
+    next_ = end + 1;
+  }
+  return true;
 }
 
 void pause(std::string_view text) {
@@ -264,7 +294,7 @@ void pause(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
   }
-  if (::isatty(STDIN_FILENO)) {
+  if (g_stdin_text == nullptr && ::isatty(STDIN_FILENO)) {
     std::fputs("Press Return to continue.\n", stderr);
     std::fflush(stderr);
     int c;
@@ -277,6 +307,7 @@ void pause(std::string_view text) {
 }
 
 void stop(std::string_view text) {
+  g_ending = true;
   close_all();
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fputc('\n', stderr);
@@ -285,6 +316,7 @@ void stop(std::string_view text) {
 }
 
 void stop() {
+  g_ending = true;
   close_all();
   if (std::getenv("NO_STOP_MESSAGE") == nullptr) {
     std::fputs("vardolin: program stopped\n", stderr);

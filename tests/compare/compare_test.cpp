@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "e2e.h"
+#include "in_process.h"
 #include "optics/optics.h"
 
 namespace {
@@ -50,38 +50,37 @@ void write_measured(const e2e::TempDir& dir, const std::string& name,
   e2e::write_file(dir / name, kHeader + records_text(t) + tail);
 }
 
-// Runs the comparison for the grid `energy` with the computed `spectrum`.
-child::Result compare(const e2e::TempDir& dir, const std::vector<double>& energy,
-                      const std::function<double(double)>& spectrum,
-                      const std::string& exp_file = "experi", const std::string& out = "DR") {
-  return child::run(dir.path(), [&] {
-    param_type p;
-    const int n = static_cast<int>(energy.size());
-    p.n_energy = n;
-    p.exp_file = exp_file;
-    p.out = out;
-    p.energy.allocate({{{1, n}}});
-    rt::FArray<double, 1> s({{{1, n}}});
-    for (int i = 1; i <= n; ++i) {
-      p.energy(i) = energy[i - 1];
-      s(i) = spectrum(energy[i - 1]);
-    }
-    compare_with_experiment(s, p, rt::pad("Differential Reflectivity", 40));
-    std::printf("returned\n");
-  });
+// Runs the comparison for the grid `energy` with the computed `spectrum`, in
+// the directory `dir` and without a display.
+in_process::Outcome compare(const e2e::TempDir& dir, const std::vector<double>& energy,
+                            const std::function<double(double)>& spectrum,
+                            const std::string& exp_file = "experi", const std::string& out = "DR") {
+  param_type p;
+  const int n = static_cast<int>(energy.size());
+  p.n_energy = n;
+  p.exp_file = exp_file;
+  p.out = out;
+  p.energy.allocate({{{1, n}}});
+  rt::FArray<double, 1> s({{{1, n}}});
+  for (int i = 1; i <= n; ++i) {
+    p.energy(i) = energy[i - 1];
+    s(i) = spectrum(energy[i - 1]);
+  }
+  const in_process::WorkingDir cwd(dir.path());
+  const in_process::NoDisplay no_display;
+  return in_process::call([&] { compare_with_experiment(s, p, rt::pad("Differential Reflectivity", 40)); });
 }
 
 // The screen output of a completed comparison: the block of measured
 // extremes and reliance factor, built from the layout rules
 // (" Max  at :   E = " f8.4 "   value = " f10.4), then the warning of the
-// plot that has no display, and the return to the caller.
+// plot that has no display (and the comparison returns: no error).
 std::string block(const std::string& max_line, const std::string& min_line,
                   const std::string& chi2) {
   const std::string hyphens = " " + std::string(54, '-') + "\n";
   return "\n" + hyphens + " ------------ Experimental parameters -----------------\n" + hyphens +
          "\n" + max_line + "\n" + min_line + "\n\n  Reliance factor chi2 :" + chi2 + "\n\n" +
-         " WARNING (plot_spectrum) : cannot open the plotting device /xwin, the spectrum is not plotted\n"
-         "returned\n";
+         " WARNING (plot_spectrum) : cannot open the plotting device /xwin, the spectrum is not plotted\n";
 }
 
 const std::string kMax = " Max  at :   E =   6.1150   value =     0.7230";
@@ -96,7 +95,7 @@ TEST(CompareWithExperiment, MeasuredEqualToComputedGivesZeroRelianceFactor) {
   write_measured(dir, "experi.dat", linear_table());
   const auto r = compare(dir, kGrid, linear);
   EXPECT_EQ(r.out, block(kMax, kMin, "  0.0000"));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(r.error);
 }
 
 TEST(CompareWithExperiment, RelianceFactorIsTheRootMeanSquareDeviation) {
@@ -169,15 +168,15 @@ TEST(CompareWithExperiment, GridEnergyBeyondTheTableStops) {
   write_measured(dir, "experi.dat", linear_table());
   for (const auto& grid : {std::vector<double>{2.0, 6.1151}, std::vector<double>{0.999, 2.0}}) {
     const auto r = compare(dir, grid, linear);
-    EXPECT_EQ(r.out, " ERROR (write2file2screen) : Energy not in range \n");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(in_process::is_stop(r.error, " ERROR (write2file2screen) : Energy not in range \n", true));
   }
   // A falling table is out of range on the same side.
   auto t = linear_table();
   write_measured(dir, "experi.dat", std::vector<Record>(t.rbegin(), t.rend()));
   const auto r = compare(dir, {2.0, 6.1151}, linear);
-  EXPECT_EQ(r.out, " ERROR (write2file2screen) : Energy not in range \n");
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(in_process::is_stop(r.error, " ERROR (write2file2screen) : Energy not in range \n", true));
 }
 
 TEST(CompareWithExperiment, MissingFileIsReportedWithTheWholeNameAndTheRunGoesOn) {
@@ -185,15 +184,16 @@ TEST(CompareWithExperiment, MissingFileIsReportedWithTheWholeNameAndTheRunGoesOn
   write_measured(dir, "experi.dat", linear_table());
   auto r = compare(dir, kGrid, linear, "  spectrum_of_may  ");
   EXPECT_EQ(r.out, " ERROR (write2screen2file) : File = spectrum_of_may.dat" + std::string(6, ' ') +
-                       " non existing\nreturned\n");
-  EXPECT_EQ(r.status, 0);
+                       " non existing\n");
+  EXPECT_EQ(r.err, "(pause: not a terminal, continuing)\n");
+  EXPECT_FALSE(r.error);
   // A base name of 23 characters keeps ".d" only; 26 loses the extension and a character.
   r = compare(dir, kGrid, linear, "abcdefghijklmnopqrstuvw");
-  EXPECT_EQ(r.out, " ERROR (write2screen2file) : File = abcdefghijklmnopqrstuvw.d non existing\n"
-                   "returned\n");
+  EXPECT_EQ(r.out, " ERROR (write2screen2file) : File = abcdefghijklmnopqrstuvw.d non existing\n");
+  EXPECT_FALSE(r.error);
   r = compare(dir, kGrid, linear, "abcdefghijklmnopqrstuvwxyz");
-  EXPECT_EQ(r.out, " ERROR (write2screen2file) : File = abcdefghijklmnopqrstuvwxy non existing\n"
-                   "returned\n");
+  EXPECT_EQ(r.out, " ERROR (write2screen2file) : File = abcdefghijklmnopqrstuvwxy non existing\n");
+  EXPECT_FALSE(r.error);
 }
 
 TEST(CompareWithExperiment, LongBaseNameReadsTheFileWithTheCutExtension) {
@@ -232,9 +232,9 @@ TEST(CompareWithExperiment, ShortFileEndsWithTheInputDiagnostic) {
   t.resize(1000);
   write_measured(dir, "experi.dat", t);
   const auto r = compare(dir, kGrid, linear);
-  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err, "");
+  EXPECT_TRUE(in_process::is_io_failure(r.error, 2, "READ", "experi.dat", "End of file",
+                                        "optics/src/compare.cpp:"));
 }
 
 TEST(CompareWithExperiment, MeasuredExtremesArePrintedForEveryQuantity) {

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "child_process.h"
 #include "e2e.h"
 #include "fixture.h"
+#include "in_process.h"
 #include "setup/setup.h"
 #include "yamaguchi.h"
 
@@ -175,21 +175,18 @@ TEST(CoatingYamaguchi, ProgressLineForEachEnergyAndOrderTwoStopsAfterTheFirst) {
   e2e::TempDir dir;
   write_coating_table(dir, 1.6, 0.1);
   auto run = [&](int order) {
-    return child::run(dir.path(), [&] {
-      param_type p = coated(dir, 8.8, 7.0, 0.45, 1.0, cplx(-9.0, 0.7), 2.25, 3);
-      p.Mpole_order = order;
-      coated_response(p);
-    });
+    param_type p = coated(dir, 8.8, 7.0, 0.45, 1.0, cplx(-9.0, 0.7), 2.25, 3);
+    p.Mpole_order = order;
+    return in_process::call([&] { coated_response(p); });
   };
   const auto ok = run(1);
   EXPECT_EQ(ok.out,
             "   Energy (eV) :    1.500\n   Energy (eV) :    2.000\n   Energy (eV) :    2.500\n");
-  EXPECT_EQ(ok.status, 0);
+  EXPECT_FALSE(ok.error);
   const auto bad = run(2);
-  EXPECT_EQ(bad.out,
-            "   Energy (eV) :    1.500\n"
-            "  Error in Coating_Yamaguchi for param%Mpole_order :            2\n");
-  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out, "   Energy (eV) :    1.500\n");
+  EXPECT_TRUE(in_process::is_stop(
+      bad.error, "  Error in Coating_Yamaguchi for param%Mpole_order :            2\n", true));
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "e2e.h"
 #include "fixture.h"
+#include "in_process.h"
 #include "model/model.h"
 #include "optics/optics.h"
 #include "run/steps.h"
@@ -199,18 +199,22 @@ TEST(DipoleRun, PolarizabilityTableHoldsOneRecordPerEnergyOfParallelAndPerpendic
 TEST(DipoleRun, TableFollowsTheIslandModelRecordsOfTheSameProcess) {
   e2e::TempDir dir;
   e2e::write_file(dir / "Polarizability.dat", "left by an earlier program run\n");
-  const auto r = child::run(dir.path(), [] {
-    // The island model leaves its records on the open connection.
-    write_polarizability_record(1.0, cplx(1.0, 2.0), cplx(3.0, 4.0));
-    write_polarizability_record(1.25, cplx(-1.0, -2.0), cplx(-3.0, -4.0));
-    param_type p = fixture::island(8.8, 7.0, 0.99, 3, cplx(-8.0, 0.5), 2.25);
-    p.Mpole_order = 1;
-    p.write_polarizability = true;
-    rt::FArray<cplx, 3> resp({{{1, 2}, {1, 2}, {1, 3}}});
-    Yamaguchi(p, resp);
-    write_dipole_polarizabilities(p, resp);
-  });
-  EXPECT_EQ(r.status, 0) << r.err;
+  // Each program run here begins and ends with every connection closed.
+  {
+    const in_process::WorkingDir program(dir.path());
+    const auto r = in_process::call([] {
+      // The island model leaves its records on the open connection.
+      write_polarizability_record(1.0, cplx(1.0, 2.0), cplx(3.0, 4.0));
+      write_polarizability_record(1.25, cplx(-1.0, -2.0), cplx(-3.0, -4.0));
+      param_type p = fixture::island(8.8, 7.0, 0.99, 3, cplx(-8.0, 0.5), 2.25);
+      p.Mpole_order = 1;
+      p.write_polarizability = true;
+      rt::FArray<cplx, 3> resp({{{1, 2}, {1, 2}, {1, 3}}});
+      Yamaguchi(p, resp);
+      write_dipole_polarizabilities(p, resp);
+    });
+    EXPECT_FALSE(r.error);
+  }
   auto lines = e2e::read_lines(dir / "Polarizability.dat");
   ASSERT_EQ(lines.size(), 5u);
   // Energy in 10 columns, 5 blanks, two parts in 13 columns each, 8 blanks, two more.
@@ -221,16 +225,19 @@ TEST(DipoleRun, TableFollowsTheIslandModelRecordsOfTheSameProcess) {
   EXPECT_EQ(parse_record(lines[4]).e, 2.5);
 
   // The dipole step closed the table: the next records start a new file.
-  const auto r2 = child::run(dir.path(), [] {
-    param_type p = fixture::island(8.8, 7.0, 0.99, 2, cplx(-8.0, 0.5), 2.25);
-    p.write_polarizability = true;
-    rt::FArray<cplx, 3> resp({{{1, 2}, {1, 2}, {1, 2}}});
-    for (int run = 0; run < 2; ++run) {
-      Yamaguchi(p, resp);
-      write_dipole_polarizabilities(p, resp);
-    }
-  });
-  EXPECT_EQ(r2.status, 0) << r2.err;
+  {
+    const in_process::WorkingDir program(dir.path());
+    const auto r2 = in_process::call([] {
+      param_type p = fixture::island(8.8, 7.0, 0.99, 2, cplx(-8.0, 0.5), 2.25);
+      p.write_polarizability = true;
+      rt::FArray<cplx, 3> resp({{{1, 2}, {1, 2}, {1, 2}}});
+      for (int run = 0; run < 2; ++run) {
+        Yamaguchi(p, resp);
+        write_dipole_polarizabilities(p, resp);
+      }
+    });
+    EXPECT_FALSE(r2.error);
+  }
   lines = e2e::read_lines(dir / "Polarizability.dat");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(parse_record(lines[1]).e, 2.0);

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "child_process.h"
 #include "e2e.h"
 #include "fixture.h"
+#include "in_process.h"
 #include "yamaguchi.h"
 
 namespace {
@@ -200,21 +200,19 @@ TEST(SpheroidYamaguchi, CentreOnTheSubstratePlaneDoesNotCrash) {
 }
 
 TEST(SpheroidYamaguchi, UnsupportedOrderStopsAtTheFirstEnergy) {
-  e2e::TempDir dir;
   for (int order : {5, -1, 3}) {
-    const auto r = child::run(dir.path(), [order] {
-      param_type p = fixture::island(8.8, 7.0, 0.9, 3, cplx(-8.0, 0.5), 2.25);
-      rt::FArray<cplx, 3> resp({{{1, 2}, {1, 2}, {1, 3}}});
-      resp.fill(cplx(7.0, 7.0));
-      p.Mpole_order = order;
-      Spheroid_Yamaguchi(p, resp);
-      std::printf("returned\n");
-    });
+    param_type p = fixture::island(8.8, 7.0, 0.9, 3, cplx(-8.0, 0.5), 2.25);
+    rt::FArray<cplx, 3> resp({{{1, 2}, {1, 2}, {1, 3}}});
+    resp.fill(cplx(7.0, 7.0));
+    p.Mpole_order = order;
+    const auto r = in_process::call([&] { Spheroid_Yamaguchi(p, resp); });
     char want[100];
     std::snprintf(want, sizeof want, "  Error in Spheroid_Yamaguchi for param%%Mpole_order :  %12d\n",
                   order);
-    EXPECT_EQ(r.out, want);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(in_process::is_stop(r.error, want, true));
+    // Stopped at the first energy: nothing stored.
+    EXPECT_EQ(resp(1, 1, 1), cplx(7.0, 7.0));
   }
 }
 

@@ -1,16 +1,13 @@
 // Shared pieces of the island-integral tests: a parameter record with the
-// derived island geometry, and a child process for code that writes
-// "error_int.dat" or ends the program.
+// derived island geometry. The routines run in the test's own process
+// (in_process.h), in a working directory of their own when they may write
+// "error_int.dat".
 #pragma once
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
-#include <functional>
 #include <string>
 
 #include "e2e.h"
+#include "in_process.h"
 #include "model/model.h"
 #include "rt/runtime.h"
 
@@ -38,43 +35,6 @@ inline param_type island(double r_par, double r_perp, double t, int M, const cha
   p.quad_epsabs = 9.999999960041972e-13;
   p.quad_epsrel = 9.999999717180685e-10;
   return p;
-}
-
-struct child_result {
-  int status = -1;  // exit status, -1 when killed by a signal
-  std::string out;  // standard output
-  std::string err;  // standard error
-};
-
-// Runs body() in a child process whose working directory is dir and whose
-// standard output goes to a file; the child ends through the runtime's
-// normal end (all files flushed and closed) with the status body() returns.
-inline child_result in_child(const e2e::fs::path& dir, const std::function<int()>& body) {
-  const auto out = dir / ".child_stdout", err = dir / ".child_stderr";
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0 || !std::freopen(out.c_str(), "w", stdout) ||
-        !std::freopen(err.c_str(), "w", stderr))
-      _exit(127);
-    int status = 126;
-    try {
-      status = body();
-    } catch (...) {
-      _exit(126);
-    }
-    rt::finish(status);
-  }
-  int ws = 0;
-  waitpid(pid, &ws, 0);
-  child_result r;
-  r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
-  r.out = e2e::read_file(out);
-  r.err = e2e::read_file(err);
-  e2e::fs::remove(out);
-  e2e::fs::remove(err);
-  return r;
 }
 
 inline int count_of(const std::string& text, const std::string& what) {

@@ -47,6 +47,24 @@ TEST(ProgramIntegrals, QuadratureLogOfARun) {
   }
 }
 
+// In a run whose island integrals fail many times with the same code, the
+// quadrature library's warning is printed ten times, and every failure is
+// logged.
+TEST(ProgramIntegrals, TenWarningsInARunButEveryFailureLogged) {
+  e2e::TempDir dir;
+  e2e::write_params(dir.path(), {{24, "3"}, {25, "16"}});
+  const auto r = e2e::run(dir.path(), "n\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::size_t printed = 0;
+  for (std::size_t k = r.out.find(" *  ERROR NUMBER = 2\n"); k != std::string::npos;
+       k = r.out.find(" *  ERROR NUMBER = 2\n", k + 1))
+    ++printed;
+  EXPECT_EQ(printed, 10u) << r.out;
+  std::size_t logged = 0;
+  for (const auto& line : read_lines(dir / "error_int.dat")) logged += line.substr(0, 2) == " 2";
+  EXPECT_GT(logged, 10u);
+}
+
 // The default island (t = 0.99) integrates every truncation integral within
 // the tolerances up to order 9: nothing is logged.
 TEST(ProgramIntegrals, DefaultIslandOfOrderNineLogsNoFailure) {

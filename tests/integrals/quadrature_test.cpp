@@ -12,7 +12,6 @@
 
 namespace {
 
-using itest::in_child;
 
 param_type settings() { return itest::island(8.8, 7.0, 0.99, 5); }
 
@@ -85,26 +84,29 @@ const integrand_fn hard = [](double x) { return std::cos(3000 * x); };
 
 TEST(QuadratureLog, ZeroIntegrandWritesNothing) {
   e2e::TempDir dir;
-  const auto r = in_child(dir.path(), [] {
-    double v = 1;
-    integrate_dqag([](double) { return 0.0; }, 0.99, v, settings());
-    return v == 0.0 && last_quad_report().ier == 0 ? 0 : 1;
-  });
-  EXPECT_EQ(r.status, 0);
+  const in_process::WorkingDir cwd(dir.path());
+  double v = 1;
+  const auto r = in_process::call([&] { integrate_dqag([](double) { return 0.0; }, 0.99, v, settings()); });
+  EXPECT_FALSE(r.error);
+  EXPECT_EQ(v, 0.0);
+  EXPECT_EQ(last_quad_report().ier, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_FALSE(e2e::fs::exists(dir / "error_int.dat"));
 }
 
 TEST(QuadratureLog, FailureWarnsLogsAndReturnsTheEstimate) {
   e2e::TempDir dir;
-  const auto r = in_child(dir.path(), [&] {
+  std::string expected;
+  in_process::Outcome r;
+  {
+    const in_process::WorkingDir cwd(dir.path());
     double v = 0;
-    integrate_dqag(hard, 1.0, v, settings());
+    r = in_process::call([&] { integrate_dqag(hard, 1.0, v, settings()); });
     const quad_report& q = last_quad_report();
-    e2e::write_file(dir / "expected", record(q) + "\n");
-    return v == q.result ? 0 : 1;  // the best estimate is returned
-  });
-  EXPECT_EQ(r.status, 0);
+    expected = record(q) + "\n";
+    EXPECT_EQ(v, q.result);  // the best estimate is returned
+  }
+  EXPECT_FALSE(r.error);
   EXPECT_NE(r.out.find("SLATEC"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("DQAG"), std::string::npos);
   EXPECT_NE(r.out.find("ABNORMAL RETURN"), std::string::npos);
@@ -114,7 +116,7 @@ TEST(QuadratureLog, FailureWarnsLogsAndReturnsTheEstimate) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].substr(0, 2), " 1");
   EXPECT_EQ(lines[0].size(), 57u);
-  EXPECT_EQ(lines[0] + "\n", e2e::read_file(dir / "expected"));
+  EXPECT_EQ(lines[0] + "\n", expected);
   EXPECT_NE(lines[0].find(" 2419   30"), std::string::npos);  // 41 (2 x 30 - 1) evaluations, 30 subintervals
 }
 
@@ -126,7 +128,9 @@ TEST(QuadratureLog, FailureWarnsLogsAndReturnsTheEstimate) {
 // case with a limit of 10 subintervals.
 TEST(QuadratureLog, LimitReachedTakesPrecedenceOverRoundingAtTheLastBisection) {
   e2e::TempDir dir;
-  const auto r = in_child(dir.path(), [] {
+  in_process::Outcome r;
+  {
+    const in_process::WorkingDir cwd(dir.path());
     param_type p = itest::island(8.8, 7.0, 0.99, 20);
     p.quad_limit = 10;
     quad_args_type a;
@@ -136,10 +140,11 @@ TEST(QuadratureLog, LimitReachedTakesPrecedenceOverRoundingAtTheLastBisection) {
     a.quad_xi0 = p.xi0;
     a.quad_height = plane_height_oblate(p);
     double v;
-    integrate_dqag([&a](double eta) { return integrand_PPi_oblate(eta, a); }, p.truncation, v, p);
-    return last_quad_report().last == 10 ? 0 : 1;
-  });
-  ASSERT_EQ(r.status, 0) << "the integration no longer uses all subintervals";
+    r = in_process::call(
+        [&] { integrate_dqag([&a](double eta) { return integrand_PPi_oblate(eta, a); }, p.truncation, v, p); });
+    ASSERT_FALSE(r.error);
+    ASSERT_EQ(last_quad_report().last, 10) << "the integration no longer uses all subintervals";
+  }
   EXPECT_NE(r.out.find(" *  ERROR NUMBER = 1\n"), std::string::npos) << r.out;
   const auto lines = e2e::read_lines(dir / "error_int.dat");
   ASSERT_EQ(lines.size(), 1u);
@@ -148,16 +153,19 @@ TEST(QuadratureLog, LimitReachedTakesPrecedenceOverRoundingAtTheLastBisection) {
 }
 
 // Records accumulate within a program run; the next program run that fails
-// starts the file afresh; a run without failures leaves it untouched.
+// starts the file afresh; a run without failures leaves it untouched. (A
+// program run holds the connection of the log: each run here begins and
+// ends with every connection closed.)
 TEST(QuadratureLog, RecordsPerProgramRun) {
   e2e::TempDir dir;
   auto fail_times = [&](int n) {
-    return in_child(dir.path(), [n] {
+    const in_process::WorkingDir run(dir.path());
+    const auto r = in_process::call([n] {
       double v;
       for (int k = 0; k < n; ++k) integrate_dqag(hard, 1.0, v, settings());
       integrate_dqag([](double x) { return x * x; }, 0.5, v, settings());
-      return 0;
     });
+    EXPECT_FALSE(r.error);
   };
   fail_times(2);
   EXPECT_EQ(e2e::read_lines(dir / "error_int.dat").size(), 2u);
@@ -169,17 +177,27 @@ TEST(QuadratureLog, RecordsPerProgramRun) {
 }
 
 // The library prints at most 10 warnings per routine and code in a program
-// run; every failure is logged.
+// run (the process); every failure is logged. Whatever failed before in this
+// process, ten failures of the same code bring the count to its limit: the
+// failures after them print nothing. The other routine counts apart. (The
+// exact count of a whole run: program_test.cpp.)
 TEST(QuadratureLog, WarningsAreLimitedButEveryFailureIsLogged) {
   e2e::TempDir dir;
-  const auto r = in_child(dir.path(), [] {
-    double v;
-    for (int k = 0; k < 12; ++k) integrate_dqag(hard, 1.0, v, settings());
-    integrate_dqagi([](double x) { return std::cos(x); }, 0.0, v, settings());
-    return 0;
+  const in_process::WorkingDir cwd(dir.path());
+  double v;
+  const auto first = in_process::call([&] {
+    for (int k = 0; k < 10; ++k) integrate_dqag(hard, 1.0, v, settings());
   });
-  EXPECT_EQ(itest::count_of(r.out, "ROUTINE DQAG "), 10);
-  EXPECT_EQ(itest::count_of(r.out, "ROUTINE DQAGI "), 1);
+  const auto after = in_process::call([&] {
+    for (int k = 0; k < 2; ++k) integrate_dqag(hard, 1.0, v, settings());
+    integrate_dqagi([](double x) { return std::cos(x); }, 0.0, v, settings());
+  });
+  EXPECT_FALSE(first.error);
+  EXPECT_FALSE(after.error);
+  EXPECT_LE(itest::count_of(first.out, "ROUTINE DQAG "), 10);
+  EXPECT_EQ(itest::count_of(after.out, "ROUTINE DQAG "), 0);
+  EXPECT_EQ(itest::count_of(after.out, "ROUTINE DQAGI "), 1);
+  rt::close_all();
   const auto lines = e2e::read_lines(dir / "error_int.dat");
   ASSERT_EQ(lines.size(), 13u);
   const int code = std::stoi(lines[12].substr(0, 2));
@@ -188,27 +206,62 @@ TEST(QuadratureLog, WarningsAreLimitedButEveryFailureIsLogged) {
 }
 
 // Tolerances that cannot be met, or no subinterval at all, are invalid input:
-// the library aborts the program without a log record.
+// the library's fatal message, then the program stops (no pause) without a
+// log record.
 TEST(QuadratureLog, InvalidSettingsEndTheProgram) {
+  const std::string message =
+      " ***MESSAGE FROM ROUTINE DQAG IN LIBRARY SLATEC.\n"
+      " ***POTENTIALLY RECOVERABLE ERROR, PROG ABORTED, TRACEBACK REQUESTED\n"
+      " *  ABNORMAL RETURN\n"
+      " *  ERROR NUMBER = 6\n"
+      " *\n"
+      " ***END OF MESSAGE\n"
+      " ***JOB ABORT DUE TO UNRECOVERED ERROR.\n";
   for (int variant = 0; variant < 2; ++variant) {
+    SCOPED_TRACE(variant);
     e2e::TempDir dir;
-    const auto r = in_child(dir.path(), [variant] {
-      param_type p = settings();
-      if (variant == 0) {
-        p.quad_epsabs = 0;
-        p.quad_epsrel = 0;
-      } else {
-        p.quad_limit = 0;
-      }
-      double v;
-      integrate_dqag([](double x) { return x; }, 1.0, v, p);
-      return 3;  // not reached
-    });
-    EXPECT_EQ(r.status, 1) << variant;
-    EXPECT_NE(r.out.find(" *  ERROR NUMBER = 6\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("JOB ABORT DUE TO UNRECOVERED ERROR."), std::string::npos) << r.out;
+    const in_process::WorkingDir cwd(dir.path());
+    param_type p = settings();
+    if (variant == 0) {
+      p.quad_epsabs = 0;
+      p.quad_epsrel = 0;
+    } else {
+      p.quad_limit = 0;
+    }
+    double v;
+    const auto r = in_process::call([&] { integrate_dqag([](double x) { return x; }, 1.0, v, p); });
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(in_process::is_stop(r.error, message, false));
     EXPECT_FALSE(e2e::fs::exists(dir / "error_int.dat"));
   }
+}
+
+// An error raised by the integrand, which the quadrature library calls, is
+// carried past the library's frames and raised again when it returns,
+// before any warning or log record; the library is not called further with
+// that integrand.
+TEST(QuadratureLog, ErrorOfTheIntegrandPassesTheLibrary) {
+  e2e::TempDir dir;
+  const in_process::WorkingDir cwd(dir.path());
+  for (const bool upper : {false, true}) {
+    SCOPED_TRACE(upper ? "DQAGI" : "DQAG");
+    int calls = 0;
+    const integrand_fn f = [&](double x) {
+      if (++calls == 5) return LegendreP_R(x, 2, 2);  // an order the functions refuse
+      return std::cos(3000 * x);
+    };
+    double v = 7;
+    const auto r = in_process::call([&] {
+      if (upper) integrate_dqagi(f, 0.0, v, settings());
+      else integrate_dqag(f, 1.0, v, settings());
+    });
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(in_process::is_stop(r.error, " ERROR : Illegal value for m in LegendreP_R !\n", true));
+    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(v, 7.0);
+  }
+  rt::close_all();
+  EXPECT_FALSE(e2e::fs::exists(dir / "error_int.dat"));
 }
 
 }  // namespace

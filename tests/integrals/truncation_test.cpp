@@ -13,7 +13,6 @@
 
 namespace {
 
-using itest::in_child;
 using itest::island;
 
 struct tables {
@@ -42,16 +41,15 @@ const geometry geometries[] = {
     {"prolate t=0", 7.0, 8.8, 0.0},    {"prolate t=-0.5", 7.0, 8.8, -0.5}, {"flat oblate t=0.3", 10.0, 3.0, 0.3},
 };
 
-// Runs `check` in a child process (the adaptive route may log to
-// "error_int.dat"); the child reports mismatches on standard output.
+// Runs `check` in a working directory of its own (the adaptive route may
+// log to "error_int.dat"); `check` returns the mismatches it found.
 void expect_clean(const std::function<std::string()>& check) {
   e2e::TempDir dir;
-  const auto r = in_child(dir.path(), [&] {
-    const std::string msg = check();
-    rt::list_write({msg});
-    return msg.empty() ? 0 : 1;
-  });
-  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  const in_process::WorkingDir cwd(dir.path());
+  std::string msg;
+  const auto r = in_process::call([&] { msg = check(); });
+  EXPECT_FALSE(r.error) << r.error->what();
+  EXPECT_EQ(msg, "");
 }
 
 // The Gauss-Legendre rule of 250 nodes and the adaptive rule give the same
@@ -246,16 +244,19 @@ TEST(TruncationIntegrals, SurfaceValuesAreTheSpheroidalFunctionsAtXi0) {
 TEST(TruncationIntegrals, ReusedNodeValuesGiveTheSameTables) {
   for (const auto& g : {geometries[0], geometries[5]}) {
     e2e::TempDir dir;
-    const auto r = in_child(dir.path(), [&] {
+    {
+      const in_process::WorkingDir cwd(dir.path());
       const int M = 10;
       const param_type p = island(g.r_par, g.r_perp, g.t, M, "quadpack");
       tables a(M), b(M);
-      Get_Int_XZ(a.X, a.Z, p);
-      if (g.r_perp < g.r_par) Int_XZ_quadpack_direct_oblate(b.X, p);
-      else Int_XZ_quadpack_direct_prolate(b.X, p);
-      return std::memcmp(a.X.data(), b.X.data(), a.X.size() * sizeof(int_X_type)) == 0 ? 0 : 1;
-    });
-    EXPECT_EQ(r.status, 0) << g.name;
+      const auto r = in_process::call([&] {
+        Get_Int_XZ(a.X, a.Z, p);
+        if (g.r_perp < g.r_par) Int_XZ_quadpack_direct_oblate(b.X, p);
+        else Int_XZ_quadpack_direct_prolate(b.X, p);
+      });
+      ASSERT_FALSE(r.error) << r.error->what();
+      EXPECT_EQ(std::memcmp(a.X.data(), b.X.data(), a.X.size() * sizeof(int_X_type)), 0) << g.name;
+    }
     if (g.t == 0.99) {  // this geometry fails two image integrals at M = 10
       const auto lines = e2e::read_lines(dir / "error_int.dat");
       EXPECT_GT(lines.size(), 0u);
@@ -269,8 +270,9 @@ TEST(TruncationIntegrals, ReusedNodeValuesGiveTheSameTables) {
 // height changes (the same nodes then carry other image values).
 TEST(TruncationIntegrals, RunsInOneProcessDoNotShareNodeValues) {
   e2e::TempDir dir;
-  const auto r = in_child(dir.path(), [&] {
-    std::ostringstream bad;
+  const in_process::WorkingDir cwd(dir.path());
+  std::ostringstream bad;
+  const auto r = in_process::call([&] {
     const struct {
       geometry g;
       int M;
@@ -284,10 +286,9 @@ TEST(TruncationIntegrals, RunsInOneProcessDoNotShareNodeValues) {
       if (std::memcmp(a.X.data(), b.X.data(), a.X.size() * sizeof(int_X_type)) != 0)
         bad << run.g.name << " M=" << run.M << "\n";
     }
-    rt::list_write({bad.str()});
-    return bad.str().empty() ? 0 : 1;
   });
-  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(r.error) << r.error->what();
+  EXPECT_EQ(bad.str(), "");
 }
 
 TEST(TruncationIntegrals, UnknownMethodOrShapeStopsTheRun) {
@@ -302,16 +303,15 @@ TEST(TruncationIntegrals, UnknownMethodOrShapeStopsTheRun) {
       {"quadpack", "sphere", " Error in Get_Int_XZ for param%island_type\n"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.integration);
     e2e::TempDir dir;
-    const auto r = in_child(dir.path(), [&] {
-      param_type p = island(8.8, 7.0, 0.99, 3);
-      p.integration = c.integration;
-      p.island_type = c.island_type;
-      compute(p);
-      return 3;  // not reached: the run stops
-    });
-    EXPECT_EQ(r.status, 1) << c.integration;
-    EXPECT_EQ(r.out, c.message);
+    const in_process::WorkingDir cwd(dir.path());
+    param_type p = island(8.8, 7.0, 0.99, 3);
+    p.integration = c.integration;
+    p.island_type = c.island_type;
+    const auto r = in_process::call([&] { compute(p); });
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(in_process::is_stop(r.error, c.message, true));
   }
 }
 

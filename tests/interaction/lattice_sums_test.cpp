@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "in_process.h"
 #include "interaction_mod.h"
 
 namespace {
@@ -160,15 +161,10 @@ TEST(LatticeSum, SignsAtZeroOffsetForEveryArrangement) {
 
 // An arrangement outside the four is a guard only (the parameter step stops on
 // it first): message on standard output, pause, stop with status 1.
-TEST(LatticeSumDeathTest, UnknownArrangementStops) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST(LatticeSum, UnknownArrangementStops) {
   const param_type p = continuum_param("Square");
-  EXPECT_EXIT(
-      {
-        std::freopen("/dev/null", "r", stdin);
-        dup2(2, 1);  // the message to standard error, where the check sees it
-        lattice_sum(0.0, 2, p);
-      },
-      testing::ExitedWithCode(1),
-      "(^|\n) Error in the nature of network : Square          not supported yet !\n");
+  const auto r = in_process::call([&] { lattice_sum(0.0, 2, p); });
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(in_process::is_stop(r.error, " Error in the nature of network : Square          not supported yet !\n",
+                                  true));
 }

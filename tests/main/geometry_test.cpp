@@ -5,8 +5,8 @@
 #include <cmath>
 #include <functional>
 
-#include "child.h"
 #include "setup/setup.h"
+#include "tables.h"
 
 namespace {
 
@@ -213,7 +213,9 @@ TEST(Defaults, SlashesKeepEveryDefault) {
   std::string file;
   for (int k = 0; k < 31; ++k) file += "/\n";
   e2e::write_file(dir / "Vardolin.inc", file);
-  const auto r = child::run(dir.path(), "", [](std::vector<double>& v) {
+  const in_process::WorkingDir cwd(dir.path());
+  std::vector<double> v;
+  const auto r = in_process::call([&] {
     param_type p;
     set_defaults(p);
     const bool texts = p.polarization == "p" && p.geometry == "island" && p.island_material == "ag" &&
@@ -230,9 +232,9 @@ TEST(Defaults, SlashesKeepEveryDefault) {
          double(p.Mpole_order), double(p.n_gauleg), double(p.quad_limit), p.quad_epsabs, p.quad_epsrel,
          p.solver_tol, p.eps_ambient, p.hbar, p.c_light};
   });
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  ASSERT_FALSE(r.error) << r.error->what();
   EXPECT_EQ(r.out, "");
-  ASSERT_EQ(r.values.size(), 26u);
+  ASSERT_EQ(v.size(), 26u);
   const std::vector<double> expected = {
       1, 1, 1.5, 5.0, pi / 4, 0.0, pi / 4, 300.0, 8.8, 7.0, 0.99, 1.0,
       0.3922219,  // rewritten from itself through the square lattice
@@ -240,17 +242,19 @@ TEST(Defaults, SlashesKeepEveryDefault) {
       double(1e-12f), double(1e-9f), double(1e-5f), 1.0, double(6.582122e-16f), double(2.9979246e17f)};
   for (std::size_t k = 0; k < expected.size(); ++k) {
     SCOPED_TRACE(k);
-    EXPECT_NEAR(r.values[k], expected[k], 1e-14 * std::fabs(expected[k]));
+    EXPECT_NEAR(v[k], expected[k], 1e-14 * std::fabs(expected[k]));
   }
-  EXPECT_EQ(r.values[4], 0.7853981633974483);
-  EXPECT_NEAR(2 * pi * r.values[24] * r.values[25], 1239.8424678690317, 1e-10);
+  EXPECT_EQ(v[4], 0.7853981633974483);
+  EXPECT_NEAR(2 * pi * v[24] * v[25], 1239.8424678690317, 1e-10);
 }
 
 // A run resets every field from the defaults before it reads the file: what
 // one run read never survives into the next.
 TEST(Defaults, SecondReadStartsFromDefaults) {
   e2e::TempDir dir;
-  const auto r = child::run(dir.path(), "", [&](std::vector<double>& v) {
+  const in_process::WorkingDir cwd(dir.path());
+  std::vector<double> v;
+  const auto r = in_process::call([&] {
     param_type p;
     e2e::write_params(dir.path(), {{7, "cu"}, {12, "3.0"}, {24, "7"}, {10, "tau"}});
     set_defaults(p);
@@ -265,8 +269,8 @@ TEST(Defaults, SecondReadStartsFromDefaults) {
     v.push_back(p.n_energy);
     v.push_back(p.energy_pot);
   });
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(r.values, (std::vector<double>{1, 3.0, 7, 1, 8.8, 30, 3.0})) << r.out << r.err;
+  ASSERT_FALSE(r.error) << r.error->what();
+  EXPECT_EQ(v, (std::vector<double>{1, 3.0, 7, 1, 8.8, 30, 3.0})) << r.out << r.err;
 }
 
 }  // namespace
@@ -279,7 +283,9 @@ TEST(Defaults, ExampleFileHoldsTheDefaults) {
   e2e::TempDir dir;
   e2e::fs::copy_file(e2e::fs::path(VARDOLIN_SOURCE_DIR) / "examples" / "default" / "Vardolin.inc",
                      dir / "Vardolin.inc");
-  const auto r = child::run(dir.path(), "", [&](std::vector<double>& v) {
+  const in_process::WorkingDir cwd(dir.path());
+  std::vector<double> v;
+  const auto r = in_process::call([&] {
     param_type ex, def;
     set_defaults(ex);
     std::string slashes;
@@ -304,8 +310,8 @@ TEST(Defaults, ExampleFileHoldsTheDefaults) {
                 ex.lattice_constant == def.lattice_constant && ex.energy_pot == def.energy_pot &&
                 ex.n_energy == def.n_energy && ex.Mpole_order == def.Mpole_order);
   });
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(r.values, (std::vector<double>{1, 1, 1}));
+  ASSERT_FALSE(r.error) << r.error->what();
+  EXPECT_EQ(v, (std::vector<double>{1, 1, 1}));
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 
 #include <cmath>
 #include <complex>
+#include <optional>
 
-#include "child.h"
 #include "setup/setup.h"
+#include "tables.h"
 
 namespace {
+
+using in_process::is_stop;
+using rt::fatal_error;
 
 // Dielectric function from refractive index and extinction coefficient.
 cplx eps_of(double n, double k) { return {n * n - k * k, 2 * n * k}; }
@@ -45,9 +49,10 @@ TEST(Locate, RisingFallingAndFlatTables) {
 // --------------------------------------------------------------- the grid
 TEST(Grid, ThirtyPointsAndOnePoint) {
   e2e::TempDir dir;
-  child::write_linear_table(dir.path(), "ag", 0.5, 7.0, 66, 0.2, 0.01, 3.0, 0.0);
-  child::write_linear_table(dir.path(), "mgo", 0.5, 7.0, 66, 1.7, 0.0, 0.0, 0.0);
-  const auto r = child::run(dir.path(), "", [&](std::vector<double>& v) {
+  tables::write_linear_table(dir.path(), "ag", 0.5, 7.0, 66, 0.2, 0.01, 3.0, 0.0);
+  tables::write_linear_table(dir.path(), "mgo", 0.5, 7.0, 66, 1.7, 0.0, 0.0, 0.0);
+  std::vector<double> v;
+  const auto r = in_process::call([&] {
     for (int ne : {30, 1}) {
       param_type p;
       p.n_energy = ne;
@@ -65,59 +70,59 @@ TEST(Grid, ThirtyPointsAndOnePoint) {
       for (int i = 1; i <= ne; ++i) v.push_back(p.energy(i));
     }
   });
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  ASSERT_FALSE(r.error) << r.error->what();
   EXPECT_EQ(r.out, "");
-  ASSERT_EQ(r.values.size(), 4u + 30u + 4u + 1u);
-  EXPECT_EQ(r.values[0], 1);
-  EXPECT_EQ(r.values[1], 30);
-  EXPECT_EQ(r.values[2], 30);
-  EXPECT_EQ(r.values[3], 30);
-  EXPECT_EQ(r.values[4], 1.5);
+  ASSERT_EQ(v.size(), 4u + 30u + 4u + 1u);
+  EXPECT_EQ(v[0], 1);
+  EXPECT_EQ(v[1], 30);
+  EXPECT_EQ(v[2], 30);
+  EXPECT_EQ(v[3], 30);
+  EXPECT_EQ(v[4], 1.5);
   for (int i = 1; i < 30; ++i) {
-    EXPECT_NEAR(r.values[4 + i], 1.5 + i * 3.5 / 29, 1e-14);
-    EXPECT_NEAR(r.values[4 + i] - r.values[3 + i], 3.5 / 29, 1e-14);
+    EXPECT_NEAR(v[4 + i], 1.5 + i * 3.5 / 29, 1e-14);
+    EXPECT_NEAR(v[4 + i] - v[3 + i], 3.5 / 29, 1e-14);
   }
-  EXPECT_EQ(r.values[33], 4.999999999999997);  // accumulated step by step
-  EXPECT_EQ(r.values[34], 1);
-  EXPECT_EQ(r.values[35], 1);
-  EXPECT_EQ(r.values[38], 1.5);
+  EXPECT_EQ(v[33], 4.999999999999997);  // accumulated step by step
+  EXPECT_EQ(v[34], 1);
+  EXPECT_EQ(v[35], 1);
+  EXPECT_EQ(v[38], 1.5);
 }
 
 // --------------------------------------------------- tables and their reading
 TEST(GetEpsilon, InterpolatesRisingFallingAndWavelengthTables) {
   e2e::TempDir dir;
   // n and k linear in the energy, so that linear interpolation is exact.
-  child::write_linear_table(dir.path(), "up", 1.0, 6.0, 51, 2.0, 0.5, 1.0, 0.25);
+  tables::write_linear_table(dir.path(), "up", 1.0, 6.0, 51, 2.0, 0.5, 1.0, 0.25);
   std::vector<std::pair<double, double>> down;
   for (int j = 0; j < 51; ++j) {
     const double e = 6.0 - 0.1 * j;
     down.emplace_back(2.0 + 0.5 * e, 1.0 + 0.25 * e);
   }
-  child::write_table(dir.path(), "down", 1, "6.0", "1.0", down);
+  tables::write_table(dir.path(), "down", 1, "6.0", "1.0", down);
   // Wavelengths 0.2 to 1.0 micrometres: record j holds n = j.
   std::vector<std::pair<double, double>> wl;
   for (int j = 1; j <= 9; ++j) wl.emplace_back(j, 0.0);
-  child::write_table(dir.path(), "wave", 2, "0.2", "1.0", wl);
-  child::write_table(dir.path(), "const", 1, "1.0", "6.0", {{2.0, 1.0}, {2.0, 1.0}});
+  tables::write_table(dir.path(), "wave", 2, "0.2", "1.0", wl);
+  tables::write_table(dir.path(), "const", 1, "1.0", "6.0", {{2.0, 1.0}, {2.0, 1.0}});
 
   const double e_hi = 1.2430000305175781 / 0.2, e_lo = 1.2430000305175781 / 1.0;
   const double e45 = 0.5 * (1.2430000305175781 / 0.5 + 1.2430000305175781 / 0.6);
   const std::vector<double> energies = {1.0, 1.5, 3.33, 5.0, 6.0};
-  const auto r = child::run(dir.path(), "", [&](std::vector<double>& v) {
-    const auto g = child::grid(energies);
+  std::vector<cplx> c;
+  const auto r = in_process::call([&] {
+    const auto g = tables::grid(energies);
     rt::FArray<cplx, 1> eps({{{1, 5}}});
     for (const char* m : {"up", "down", "const"}) {
       get_epsilon(g, eps, m, dir.path().string());
-      child::put(v, eps);
+      for (const cplx e : tables::values(eps)) c.push_back(e);
     }
-    const auto gw = child::grid({e_lo, e45, e_hi});
+    const auto gw = tables::grid({e_lo, e45, e_hi});
     rt::FArray<cplx, 1> epsw({{{1, 3}}});
     get_epsilon(gw, epsw, "wave", dir.path().string());
-    child::put(v, epsw);
+    for (const cplx e : tables::values(epsw)) c.push_back(e);
   });
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  ASSERT_FALSE(r.error) << r.error->what();
   EXPECT_EQ(r.out, "");
-  const auto c = child::complexes(r.values);
   ASSERT_EQ(c.size(), 18u);
   for (int t = 0; t < 2; ++t)
     for (int i = 0; i < 5; ++i) {
@@ -135,26 +140,22 @@ TEST(GetEpsilon, InterpolatesRisingFallingAndWavelengthTables) {
 // abscissa that rounds onto it is accepted on the last interval.
 TEST(GetEpsilon, SinglePrecisionEndOfTable) {
   e2e::TempDir dir;
-  child::write_linear_table(dir.path(), "up", 1.0, 6.0, 51, 2.0, 0.5, 1.0, 0.25);
-  const auto r = child::run(dir.path(), "", [&](std::vector<double>& v) {
-    const auto g = child::grid({6.0 + 1e-9});
-    rt::FArray<cplx, 1> eps({{{1, 1}}});
-    get_epsilon(g, eps, "up", dir.path().string());
-    child::put(v, eps);
-  });
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
-  ASSERT_EQ(r.values.size(), 2u);
-  expect_near(cplx(r.values[0], r.values[1]), eps_of(5.0, 2.5), 1e-7);
+  tables::write_linear_table(dir.path(), "up", 1.0, 6.0, 51, 2.0, 0.5, 1.0, 0.25);
+  const auto g = tables::grid({6.0 + 1e-9});
+  rt::FArray<cplx, 1> eps({{{1, 1}}});
+  const auto r = in_process::call([&] { get_epsilon(g, eps, "up", dir.path().string()); });
+  ASSERT_FALSE(r.error) << r.error->what();
+  expect_near(eps(1), eps_of(5.0, 2.5), 1e-7);
 }
 
 // A message, then pause and stop: the lines on standard output of each fault.
 TEST(GetEpsilon, FaultsThatStopTheRun) {
   e2e::TempDir dir;
   const std::string d = dir.path().string();
-  child::write_linear_table(dir.path(), "up", 1.0, 6.0, 51, 2.0, 0.5, 1.0, 0.25);
-  child::write_table(dir.path(), "kind3", 3, "1.0", "6.0", {{1, 0}, {1, 0}});
-  child::write_table(dir.path(), "one", 1, "1.0", "6.0", {{1, 0}});
-  child::write_table(dir.path(), "none", 2, "0.2", "1.0", {});
+  tables::write_linear_table(dir.path(), "up", 1.0, 6.0, 51, 2.0, 0.5, 1.0, 0.25);
+  tables::write_table(dir.path(), "kind3", 3, "1.0", "6.0", {{1, 0}, {1, 0}});
+  tables::write_table(dir.path(), "one", 1, "1.0", "6.0", {{1, 0}});
+  tables::write_table(dir.path(), "none", 2, "0.2", "1.0", {});
   struct Case {
     const char* material;
     std::vector<double> energies;
@@ -171,30 +172,29 @@ TEST(GetEpsilon, FaultsThatStopTheRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.material);
-    const auto r = child::run(dir.path(), "", [&](std::vector<double>&) {
-      const auto g = child::grid(c.energies);
-      rt::FArray<cplx, 1> eps({{{1, static_cast<int>(c.energies.size())}}});
-      get_epsilon(g, eps, c.material, d);
-    });
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, c.out);
+    const auto g = tables::grid(c.energies);
+    rt::FArray<cplx, 1> eps({{{1, static_cast<int>(c.energies.size())}}});
+    const auto r = in_process::call([&] { get_epsilon(g, eps, c.material, d); });
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(is_stop(r.error, c.out, true));
   }
   // Tables that cannot be used: a message naming the file and the fault.
   for (const char* m : {"kind3", "none"}) {
     SCOPED_TRACE(m);
-    const auto r = child::run(dir.path(), "", [&](std::vector<double>&) {
-      const auto g = child::grid({1.5});
-      rt::FArray<cplx, 1> eps({{{1, 1}}});
-      get_epsilon(g, eps, m, d);
-    });
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out.rfind(" ERROR (get_epsilon) : File = " + d + "/" + m + ".nk", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find(std::string(m) == "kind3" ? "kind" : "records"), std::string::npos) << r.out;
+    const auto g = tables::grid({1.5});
+    rt::FArray<cplx, 1> eps({{{1, 1}}});
+    const auto e = in_process::fatal_error_of([&] { get_epsilon(g, eps, m, d); });
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(is_stop(e, e->output(), true));
+    EXPECT_EQ(e->output().rfind(" ERROR (get_epsilon) : File = " + d + "/" + m + ".nk", 0), 0u) << e->output();
+    EXPECT_NE(e->output().find(std::string(m) == "kind3" ? "kind" : "records"), std::string::npos)
+        << e->output();
   }
 }
 
 // A table that ends early or holds a value that is no number: the run ends
-// with the input-failure diagnostic and status 1.
+// with the input-failure diagnostic (end of file, or a bad value) naming the
+// table, and status 1.
 TEST(GetEpsilon, BrokenTablesEndWithStatusOne) {
   e2e::TempDir dir;
   const std::string d = dir.path().string();
@@ -202,16 +202,17 @@ TEST(GetEpsilon, BrokenTablesEndWithStatusOne) {
   e2e::write_file(dir / "word.nk", "1 1.0 6.0 3\n2.0 1.0\n2.1 abc\n2.2 1.0\n");
   e2e::write_file(dir / "header.nk", "1 1.0 six 3\n2.0 1.0\n2.1 1.0\n2.2 1.0\n");
   e2e::write_file(dir / "empty.nk", "");
-  for (const char* m : {"short", "word", "header", "empty"}) {
+  const std::pair<const char*, int> cases[] = {{"short", 2}, {"word", 1}, {"header", 1}, {"empty", 2}};
+  for (const auto& [m, number] : cases) {
     SCOPED_TRACE(m);
-    const auto r = child::run(dir.path(), "", [&](std::vector<double>&) {
-      const auto g = child::grid({1.5});
-      rt::FArray<cplx, 1> eps({{{1, 1}}});
-      get_epsilon(g, eps, m, d);
-    });
-    EXPECT_EQ(r.status, 1);
+    const auto g = tables::grid({1.5});
+    rt::FArray<cplx, 1> eps({{{1, 1}}});
+    const auto r = in_process::call([&] { get_epsilon(g, eps, m, d); });
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err, "");
+    EXPECT_TRUE(in_process::is_io_failure(r.error, number, "READ", d + "/" + m + ".nk",
+                                          number == 2 ? "End of file" : "Bad value during",
+                                          "main/setup/src/materials_mod.cpp:"))
+        << r.error->what();
   }
 }
 
@@ -221,7 +222,7 @@ TEST(SetupMaterials, IslandTableFirstAndBlankDirectory) {
   struct Case {
     std::string dir, island, substrate, out;
   };
-  child::write_linear_table(dir.path(), "mgo", 0.5, 7.0, 66, 1.7, 0.0, 0.0, 0.0);
+  tables::write_linear_table(dir.path(), "mgo", 0.5, 7.0, 66, 1.7, 0.0, 0.0, 0.0);
   const std::vector<Case> cases = {
       {d, "zz", "yy", " ERROR (get_epsilon) : File = " + d + "/zz.nk non existing\n"},
       {d, "mgo", "yy", " ERROR (get_epsilon) : File = " + d + "/yy.nk non existing\n"},
@@ -230,19 +231,18 @@ TEST(SetupMaterials, IslandTableFirstAndBlankDirectory) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.out);
-    const auto r = child::run(dir.path(), "", [&](std::vector<double>&) {
-      param_type p;
-      p.n_energy = 3;
-      p.energy_min = 1.5;
-      p.energy_max = 5.0;
-      p.mean_free_path = "none";
-      p.island_material = c.island;
-      p.substrate_material = c.substrate;
-      p.dielectric_dir = c.dir;
-      setup_materials(p);
-    });
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, c.out);
+    const in_process::WorkingDir cwd(dir.path());
+    param_type p;
+    p.n_energy = 3;
+    p.energy_min = 1.5;
+    p.energy_max = 5.0;
+    p.mean_free_path = "none";
+    p.island_material = c.island;
+    p.substrate_material = c.substrate;
+    p.dielectric_dir = c.dir;
+    const auto r = in_process::call([&] { setup_materials(p); });
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(is_stop(r.error, c.out, true));
   }
 }
 
@@ -260,9 +260,9 @@ const std::vector<double> grid_e = {1.5, 3.0, 4.5};
 const cplx eps0(-10.0, 1.0);
 
 struct CorrRun {
-  int status;
+  std::optional<fatal_error> error;  // the error the correction ended with
   std::string out;
-  std::vector<cplx> eps;
+  std::vector<cplx> eps;             // empty after an error
 };
 
 CorrRun correct(const std::string& mode, const std::string& input, bool surface = false,
@@ -273,23 +273,20 @@ CorrRun correct(const std::string& mode, const std::string& input, bool surface 
   std::snprintf(buf, sizeof buf, "%.17g\n%.17g  bulk damping\n%.17g\n%.17g\n%.17g\n", m.wp, m.g_bulk,
                 m.vf, m.s, m.dwp);
   e2e::write_file(dir / "Finite_Size" / "met.dat", buf);
-  const auto r = child::run(dir.path(), input, [&](std::vector<double>& v) {
-    param_type p;
-    p.n_energy = 3;
-    p.energy = child::grid(grid_e);
-    p.temperature = temperature;
-    p.surface_effects = surface;
-    p.mean_free_path = mode;
-    p.island_type = shape;
-    p.truncation_height = 3.0;
-    p.radius_perp = 4.0;  // height 7
-    p.radius_par = 5.0;   // smaller than the height of a prolate island
-    rt::FArray<cplx, 1> eps({{{1, 3}}});
-    eps.fill(eps0);
-    dielectric_func_corrections(eps, "met", dir.path().string(), p);
-    child::put(v, eps);
-  });
-  return {r.status, r.out, child::complexes(r.values)};
+  param_type p;
+  p.n_energy = 3;
+  p.energy = tables::grid(grid_e);
+  p.temperature = temperature;
+  p.surface_effects = surface;
+  p.mean_free_path = mode;
+  p.island_type = shape;
+  p.truncation_height = 3.0;
+  p.radius_perp = 4.0;  // height 7
+  p.radius_par = 5.0;   // smaller than the height of a prolate island
+  rt::FArray<cplx, 1> eps({{{1, 3}}});
+  eps.fill(eps0);
+  const auto r = in_process::call([&] { dielectric_func_corrections(eps, "met", dir.path().string(), p); }, input);
+  return {r.error, r.out, r.error ? std::vector<cplx>() : tables::values(eps)};
 }
 
 // The tabulated function with its bulk Drude term replaced by one of
@@ -311,7 +308,7 @@ TEST(Corrections, ModesAgainstTheDrudeTerms) {
   const Drude m;
   const double g08 = 0.8 * m.vf / 7.0 + m.g_bulk;
   const auto fs = correct("finite_size", "");
-  ASSERT_EQ(fs.status, 0);
+  ASSERT_FALSE(fs.error);
   EXPECT_EQ(fs.out, "");
   expect_all_near(fs.eps, replaced(g08, 7.0));
 
@@ -342,7 +339,7 @@ TEST(Corrections, ModesAgainstTheDrudeTerms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode + " " + c.input);
     const auto r = correct(c.mode, c.input);
-    ASSERT_EQ(r.status, 0);
+    ASSERT_FALSE(r.error);
     EXPECT_EQ(r.out, c.prompt);
     expect_all_near(r.eps, c.expected);
   }
@@ -366,39 +363,42 @@ TEST(Corrections, SurfaceTermSizeAndTemperature) {
 TEST(Corrections, UnknownModeMissingFileAndEndOfInput) {
   const Drude m;
   const auto u = correct("bogus", "");
-  EXPECT_EQ(u.status, 0);
+  EXPECT_FALSE(u.error);
   EXPECT_EQ(u.out, " Error in dielectric_func_corrections for param%mean_free_path\n");
   std::vector<cplx> plus_bulk;
   for (double w : grid_e) plus_bulk.push_back(eps0 - drude(m.wp, w, m.g_bulk));
   expect_all_near(u.eps, plus_bulk);
 
+  // End of input at the prompt, or an answer that is no number: the input
+  // diagnostic on standard input.
   for (const char* mode : {"A-parameter", "manual", "tau", "s-only"}) {
     SCOPED_TRACE(mode);
     const auto r = correct(mode, "");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(in_process::is_io_failure(r.error, 2, "READ", "standard input", "End of file",
+                                          "main/setup/src/corrections_mod.cpp:"));
     EXPECT_TRUE(r.eps.empty());
   }
-  EXPECT_EQ(correct("tau", "abc\n").status, 1);
+  EXPECT_TRUE(in_process::is_io_failure(correct("tau", "abc\n").error, 1, "READ", "standard input",
+                                        "Bad value during floating point read"));
 
-  // A missing file leaves the function as it was; the run goes on.
+  // A missing file leaves the function as it was; the run goes on after a
+  // pause.
   e2e::TempDir dir;
   const std::string d = dir.path().string();
-  const auto r = child::run(dir.path(), "", [&](std::vector<double>& v) {
-    param_type p;
-    p.n_energy = 3;
-    p.energy = child::grid(grid_e);
-    p.temperature = 300.0;
-    p.mean_free_path = "finite_size";
-    p.island_type = "oblate";
-    p.truncation_height = 3.0;
-    p.radius_perp = 4.0;
-    rt::FArray<cplx, 1> eps({{{1, 3}}});
-    eps.fill(eps0);
-    dielectric_func_corrections(eps, "met", d, p);
-    child::put(v, eps);
-  });
-  EXPECT_EQ(r.status, 0);
-  expect_all_near(child::complexes(r.values), std::vector<cplx>(3, eps0), 0.0);
+  param_type p;
+  p.n_energy = 3;
+  p.energy = tables::grid(grid_e);
+  p.temperature = 300.0;
+  p.mean_free_path = "finite_size";
+  p.island_type = "oblate";
+  p.truncation_height = 3.0;
+  p.radius_perp = 4.0;
+  rt::FArray<cplx, 1> eps({{{1, 3}}});
+  eps.fill(eps0);
+  const auto r = in_process::call([&] { dielectric_func_corrections(eps, "met", d, p); });
+  EXPECT_FALSE(r.error);
+  EXPECT_EQ(r.err, "(pause: not a terminal, continuing)\n");
+  expect_all_near(tables::values(eps), std::vector<cplx>(3, eps0), 0.0);
   // The message holds the name at its full 200 characters; line breaks of
   // the free-format write aside, the texts follow one another.
   std::string joined;

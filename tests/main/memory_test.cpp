@@ -1,18 +1,13 @@
 // Memory: a run that does not fit is refused before it computes anything,
 // with the memory diagnostic and status 1; a run that the check lets through
-// gets to its end; an allocation that fails anyway ends the same way as a
-// refusal, never by a signal.
+// gets to its end. (An allocation that fails anyway: handler_test.cpp.)
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <new>
-#include <optional>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "child.h"
 #include "e2e.h"
-#include "setup/storage.h"
 
 namespace {
 
@@ -100,29 +95,6 @@ TEST(Memory, RunThatPassesTheCheckGetsToItsEnd) {
     const auto r = run_limited(dir.path(), hi);
     EXPECT_EQ(r.status, 0) << hi << " MiB\n" << r.err;
     EXPECT_EQ(data_rows(dir / "results.dat"), static_cast<std::size_t>(c.energies));
-  }
-}
-
-// An allocation that fails anywhere in the process, a vector's included,
-// ends the program with the memory diagnostic and status 1; it names the
-// storage being allocated when the program says what that is.
-TEST(Memory, FailedAllocationAnywhereEndsWithTheDiagnostic) {
-  if (sanitized) GTEST_SKIP() << "the address sanitizer reports impossible allocations itself";
-  for (const char* named : {"", "the dielectric table"}) {
-    SCOPED_TRACE(named);
-    e2e::TempDir dir;
-    const auto r = child::run(dir.path(), "", [&](std::vector<double>& v) {
-      stop_on_failed_allocation();
-      rt::list_write({"before"});
-      std::optional<allocating_scope> scope;
-      if (*named) scope.emplace(named);
-      std::vector<double> huge(std::size_t{1} << 47);  // a PiB
-      v.push_back(huge[0]);
-    });
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, " before\n");
-    EXPECT_EQ(r.err, std::string("Error allocating ") + (*named ? named : "the work storage of the run") +
-                         ": Cannot allocate memory\n");
   }
 }
 

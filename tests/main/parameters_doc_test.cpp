@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "child.h"
+#include "in_process.h"
 #include "e2e.h"
 #include "record/param.h"
 #include "setup/setup.h"
@@ -189,7 +189,9 @@ TEST(ParametersDoc, TableNamesEveryLineOnceInOrderWithItsKind) {
 TEST(ParametersDoc, EachLineSetsTheFieldTheTableNames) {
   ASSERT_EQ(doc().size(), 31u);
   e2e::TempDir dir;
-  const auto r = child::run(dir.path(), "", [&](std::vector<double>& v) {
+  const in_process::WorkingDir cwd(dir.path());
+  std::vector<double> v;
+  const auto r = in_process::call([&] {
     const std::map<std::string, std::string> probe = {
         {"keyword", "zq"}, {"text", "zq"}, {"real", "12.5"}, {"integer", "7"}, {"logical", "T"}};
     for (std::size_t k = 0; k < 31; ++k) {
@@ -208,10 +210,10 @@ TEST(ParametersDoc, EachLineSetsTheFieldTheTableNames) {
       v.push_back(changed);
     }
   });
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
-  ASSERT_EQ(r.values.size(), 31u) << r.out;
+  ASSERT_FALSE(r.error) << r.error->what();
+  ASSERT_EQ(v.size(), 31u) << r.out;
   for (std::size_t k = 0; k < 31; ++k)
-    EXPECT_EQ(r.values[k], static_cast<double>(k)) << "line " << k + 1 << " (" << doc()[k].name << ")";
+    EXPECT_EQ(v[k], static_cast<double>(k)) << "line " << k + 1 << " (" << doc()[k].name << ")";
 }
 
 // The documented defaults written out give the run the record that slashes
@@ -222,7 +224,9 @@ TEST(ParametersDoc, EachLineSetsTheFieldTheTableNames) {
 TEST(ParametersDoc, DocumentedDefaultsAreTheProgramDefaults) {
   ASSERT_EQ(doc().size(), 31u);
   e2e::TempDir dir;
-  const auto r = child::run(dir.path(), "", [&](std::vector<double>& v) {
+  const in_process::WorkingDir cwd(dir.path());
+  std::vector<double> v;
+  const auto r = in_process::call([&] {
     for (const std::string interaction : {"/", "dipole"}) {
       std::vector<std::string> written = documented_defaults(), slashes(31, "/");
       if (interaction != "/") written[18] = slashes[18] = interaction;
@@ -238,9 +242,9 @@ TEST(ParametersDoc, DocumentedDefaultsAreTheProgramDefaults) {
       }
     }
   });
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  ASSERT_FALSE(r.error) << r.error->what();
   std::string differing;
-  for (double j : r.values) differing += " " + doc()[static_cast<std::size_t>(j)].name;
+  for (double j : v) differing += " " + doc()[static_cast<std::size_t>(j)].name;
   EXPECT_EQ(differing, "") << r.out;
 }
 

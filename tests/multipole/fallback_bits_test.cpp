@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/zm_number.h"
+#include "child_process.h"
 #include "multipole_fixture.h"
 
 namespace {
@@ -109,7 +110,7 @@ TEST(FallbackBits, RecordedSystemsAndPrecisionSequenceGiveTheSameSolutions) {
       SCOPED_TRACE(lanes ? "eight rows at a time" : "one at a time");
       mpt::ScopedTempCwd dir;
       mpt::SharedValues sol(total);
-      auto r = mpt::in_child(dir.path(), [&] {
+      const auto r = child::run([&] {
         zm::allow_lanes(lanes);
         std::size_t at = 0;
         for (const System& s : all) {
@@ -134,8 +135,8 @@ TEST(FallbackBits, RecordedSystemsAndPrecisionSequenceGiveTheSameSolutions) {
           for (int k = 0; k < s.n; ++k) sol[at + k] = b[k];
           at += static_cast<std::size_t>(s.n);
         }
-      });
-      EXPECT_EQ(r.status, 0);
+      }, "", dir.path());
+      EXPECT_EQ(r.status, child::returned);
       const auto lines = e2e_lines(dir.path() / "error_lin.dat");
       std::vector<std::string> fallback_records;
       for (const auto& l : lines)

@@ -69,7 +69,8 @@ TEST(MultipoleTable, LineLayoutsForOneThirtyFiveAndThirtySixOrders) {
     p.energy(2) = 2.123456;
     rt::FArray<cplx, 2> coef = amplitudes(c.M);
     if (c.M == 1) coef(1, 0) = cplx(123456.0, -0.25);  // too wide for its field
-    mpt::in_child(dir.path(), [&] { write_multipole_record(p, coef, 2); });
+    write_multipole_record(p, coef, 2);
+    rt::close_all();
     const auto lines = e2e_lines(dir.path() / "Multipole_Strenght.dat");
     EXPECT_EQ(lines, expected_record(2.123456, coef, c.M));
     ASSERT_EQ(lines.size(), c.lengths.size());
@@ -85,22 +86,29 @@ TEST(MultipoleTable, LineLayoutsForOneThirtyFiveAndThirtySixOrders) {
             "   2.12346        **********  -0.25000        0.00000   1.00000");
 }
 
-TEST(MultipoleTable, RecordsOfTwoRunsFollowEachOtherAndANewProcessStartsAfresh) {
-  mpt::ScopedTempCwd dir;
+// The table's connection lasts as long as the program: the records of two
+// runs in one program follow each other; the next program starts the table
+// afresh (each program here begins and ends with every connection closed).
+TEST(MultipoleTable, RecordsOfTwoRunsFollowEachOtherAndANewProgramStartsAfresh) {
+  e2e::TempDir dir;
   const int M = 2;
   param_type p = mpt::make_param(M, 1.0, 0.5, true, 2);
   const rt::FArray<cplx, 2> coef = amplitudes(M);
-  mpt::in_child(dir.path(), [&] {
+  {
+    const in_process::WorkingDir program(dir.path());
     write_multipole_record(p, coef, 1);  // first run
     write_multipole_record(p, coef, 2);
     write_multipole_record(p, coef, 1);  // second run
-  });
+  }
   auto lines = e2e_lines(dir.path() / "Multipole_Strenght.dat");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].substr(0, 10), f10_5(1.5));
   EXPECT_EQ(lines[1].substr(0, 10), f10_5(2.0));
   EXPECT_EQ(lines[2], lines[0]);
-  mpt::in_child(dir.path(), [&] { write_multipole_record(p, coef, 2); });
+  {
+    const in_process::WorkingDir program(dir.path());
+    write_multipole_record(p, coef, 2);
+  }
   lines = e2e_lines(dir.path() / "Multipole_Strenght.dat");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].substr(0, 10), f10_5(2.0));
@@ -162,19 +170,16 @@ TEST(IslandModel, EnergyLoopLinesLogsTableAndReleases) {
   IslandRun run(2, 3, 0.9, -0.5);
   run.param.write_multipoles = true;
   run.param.bound = "Pot";
-  mpt::SharedValues flags(8);
-  auto r = mpt::in_child(dir.path(), [&] {
-    run_island_model(run.arrays, run.param, 2);
-    flags[0] = run.arrays.Mpole_matrix.allocated() || run.arrays.Mpole_coef.allocated() ||
-                       run.arrays.int_X.allocated() || run.arrays.int_Z.allocated() ||
-                       run.arrays.norm_ll.allocated() || run.arrays.island_response.allocated() ||
-                       run.arrays.quad_amp.allocated()
-                   ? 1.0
-                   : 0.0;
-    flags[1] = run.arrays.surf_coef.allocated() && run.arrays.spectrum.allocated() ? 1.0 : 0.0;
-  });
-  EXPECT_EQ(flags[0], cplx(0.0)) << "model arrays released";
-  EXPECT_EQ(flags[1], cplx(1.0)) << "surface coefficients and spectrum kept";
+  const auto r = in_process::call([&] { run_island_model(run.arrays, run.param, 2); });
+  ASSERT_FALSE(r.error) << r.error->what();
+  rt::close_all();
+  EXPECT_FALSE(run.arrays.Mpole_matrix.allocated() || run.arrays.Mpole_coef.allocated() ||
+               run.arrays.int_X.allocated() || run.arrays.int_Z.allocated() ||
+               run.arrays.norm_ll.allocated() || run.arrays.island_response.allocated() ||
+               run.arrays.quad_amp.allocated())
+      << "model arrays released";
+  EXPECT_TRUE(run.arrays.surf_coef.allocated() && run.arrays.spectrum.allocated())
+      << "surface coefficients and spectrum kept";
   const auto out = mpt::split_lines(r.out);
   ASSERT_GE(out.size(), 6u);
   EXPECT_EQ(out[0], "");
@@ -210,7 +215,8 @@ TEST(IslandModel, UnknownBoundIsReportedAtThePotentialEnergyOnly) {
   mpt::ScopedTempCwd dir;
   IslandRun run(1, 3, 1.2, 0.3);
   run.param.bound = "pot";
-  auto r = mpt::in_child(dir.path(), [&] { run_island_model(run.arrays, run.param, 3); });
+  const auto r = in_process::call([&] { run_island_model(run.arrays, run.param, 3); });
+  ASSERT_FALSE(r.error) << r.error->what();
   const auto out = mpt::split_lines(r.out);
   const std::string msg = " Error in the choice of param%bound ! (pot       )";
   const std::size_t k = find_line(out, msg);

@@ -1,8 +1,11 @@
 // The dense solver of the multipole systems and its multiple-precision
 // fallback: acceptance rule, status lines, the records of "error_lin.dat",
 // the process-wide precision sequence and its bound, singular and
-// non-finite systems. Every case runs in a child process so that the log and
-// the precision start as in a new program.
+// non-finite systems. The cases that raise the fallback's precision, or
+// depend on where it starts, run in a child process: the precision belongs
+// to the whole process (it is never reset), and a child of a process that
+// never raised it starts as a new program does. The others run in the test's
+// own process, in a working directory of their own.
 #include <gtest/gtest.h>
 #include <lapack.h>
 
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "multipole_fixture.h"
 
 namespace {
@@ -68,15 +72,13 @@ TEST(Linsolver, WellConditionedSystemAcceptedSilentlyWithOneRecord) {
   mpt::ScopedTempCwd dir;
   const Matrix a = {{4, 1}, {1, -1}, {0, 0.5}, {2, 0}, {5, 0}, {1, 1}, {0.5, 0}, {0, 2}, {3, -1}};
   const std::vector<cplx> x = {{1, 2}, {-0.5, 0.25}, {3, -1}};
-  mpt::SharedValues sol(3);
-  auto r = mpt::in_child(dir.path(), [&] {
-    std::vector<cplx> b(3, 0.0);
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) b[i] += a[j * 3 + i] * x[j];
-    linsolver(const_cast<cplx*>(a.data()), b.data(), 3, 1e-5);
-    for (int i = 0; i < 3; ++i) sol[i] = b[i];
-  });
+  std::vector<cplx> sol(3, 0.0);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) sol[i] += a[j * 3 + i] * x[j];
+  const auto r = in_process::call([&] { linsolver(const_cast<cplx*>(a.data()), sol.data(), 3, 1e-5); });
+  EXPECT_FALSE(r.error);
   EXPECT_EQ(r.out, "");
+  rt::close_all();
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(std::abs(sol[i] - x[i]), 0.0, 1e-14);
   const auto lines = e2e_lines(dir.path() / "error_lin.dat");
   ASSERT_EQ(lines.size(), 1u);
@@ -103,13 +105,16 @@ TEST(Linsolver, ExactlySingularMatrix) {
     SCOPED_TRACE(c.fallback ? "inconsistent" : "consistent");
     mpt::ScopedTempCwd dir;
     mpt::SharedValues sol(2);
-    auto r = mpt::in_child(dir.path(), [&] {
-      Matrix a = {1, 1, 1, 1};
-      std::vector<cplx> b = {c.b2, 2};
-      linsolver(a.data(), b.data(), 2, 1e-5);
-      sol[0] = b[0];
-      sol[1] = b[1];
-    });
+    const auto r = child::run(
+        [&] {
+          Matrix a = {1, 1, 1, 1};
+          std::vector<cplx> b = {c.b2, 2};
+          linsolver(a.data(), b.data(), 2, 1e-5);
+          sol[0] = b[0];
+          sol[1] = b[1];
+        },
+        "", dir.path());
+    EXPECT_EQ(r.status, child::returned);
     const auto out = mpt::split_lines(r.out);
     ASSERT_GE(out.size(), 1u);
     EXPECT_EQ(out[0], " Error code in LU decomposition :  " + free_integer(2));
@@ -142,15 +147,19 @@ TEST(Linsolver, ResidualEqualToToleranceGoesToTheFallback) {
     std::vector<cplx> b = {{1.0 / 3, 0.1}, {-2.0 / 7, 0.2}, {0.3, -1.0 / 9}};
     linsolver(A.data(), b.data(), 3, tol);
   };
-  auto first = mpt::in_child(dir.path(), [&] { solve(1.0); });
+  const auto first = child::run([&] { solve(1.0); }, "", dir.path());
+  EXPECT_EQ(first.status, child::returned);
   EXPECT_EQ(first.out, "");
   auto lines = e2e_lines(dir.path() / "error_lin.dat");
   ASSERT_EQ(lines.size(), 1u);
   const double relres = record_values(lines[0]).at(2);  // 17 digits: the double itself
-  auto again = mpt::in_child(dir.path(), [&] {
-    solve(relres);
-    solve(std::nextafter(relres, 1.0));
-  });
+  const auto again = child::run(
+      [&] {
+        solve(relres);
+        solve(std::nextafter(relres, 1.0));
+      },
+      "", dir.path());
+  EXPECT_EQ(again.status, child::returned);
   EXPECT_EQ(again.out, ftext("ZMlinsolver under progress !!") + "\n");
   lines = e2e_lines(dir.path() / "error_lin.dat");
   ASSERT_EQ(lines.size(), 3u);
@@ -167,15 +176,18 @@ TEST(Linsolver, FallbackSolvesIllConditionedSystemsWithRisingPrecision) {
   const double K = 1234.567;
   const int sizes[4] = {10, 17, 17, 20};
   mpt::SharedValues sol(25 * 4);
-  auto r = mpt::in_child(dir.path(), [&] {
-    for (int c = 0; c < 4; ++c) {
-      Matrix a;
-      std::vector<cplx> b;
-      bidiagonal(sizes[c], K, a, b);
-      linsolver(a.data(), b.data(), sizes[c], 1e-5);
-      for (int k = 0; k < sizes[c]; ++k) sol[25 * c + k] = b[k];
-    }
-  });
+  const auto r = child::run(
+      [&] {
+        for (int c = 0; c < 4; ++c) {
+          Matrix a;
+          std::vector<cplx> b;
+          bidiagonal(sizes[c], K, a, b);
+          linsolver(a.data(), b.data(), sizes[c], 1e-5);
+          for (int k = 0; k < sizes[c]; ++k) sol[25 * c + k] = b[k];
+        }
+      },
+      "", dir.path());
+  EXPECT_EQ(r.status, child::returned);
   std::string progress;
   for (int c = 0; c < 4; ++c) progress += ftext("ZMlinsolver under progress !!") + "\n";
   EXPECT_EQ(r.out, progress);
@@ -240,11 +252,10 @@ TEST(Linsolver, StatusLinesCarryTheRoutinesOwnCodes) {
     expected += ftext("ZMlinsolver under progress !!") + "\n";
 
     mpt::ScopedTempCwd dir;
-    auto r = mpt::in_child(dir.path(), [&] {
-      Matrix A = a;
-      std::vector<cplx> b = b0;
-      linsolver(A.data(), b.data(), 2, 1e-5);
-    });
+    Matrix A = a;
+    std::vector<cplx> b = b0;
+    const auto r = in_process::call([&] { linsolver(A.data(), b.data(), 2, 1e-5); });
+    EXPECT_FALSE(r.error);
     const std::size_t warn = r.out.find(" WARNING (ZMlinsolver)");
     ASSERT_NE(warn, std::string::npos) << r.out;
     EXPECT_EQ(r.out.substr(0, warn), expected);
@@ -255,14 +266,11 @@ TEST(Linsolver, StatusLinesCarryTheRoutinesOwnCodes) {
 // record and a warning.
 TEST(Linsolver, NonFiniteSystemGivesNanAtOnce) {
   mpt::ScopedTempCwd dir;
-  mpt::SharedValues sol(2);
-  auto r = mpt::in_child(dir.path(), [&] {
-    Matrix a = {1, 0, std::numeric_limits<double>::infinity(), 2};
-    std::vector<cplx> b = {1, 1};
-    linsolver(a.data(), b.data(), 2, 1e-5);
-    sol[0] = b[0];
-    sol[1] = b[1];
-  });
+  Matrix a = {1, 0, std::numeric_limits<double>::infinity(), 2};
+  std::vector<cplx> sol = {1, 1};
+  const auto r = in_process::call([&] { linsolver(a.data(), sol.data(), 2, 1e-5); });
+  EXPECT_FALSE(r.error);
+  rt::close_all();
   const auto out = mpt::split_lines(r.out);
   ASSERT_GE(out.size(), 2u);
   EXPECT_EQ(out[out.size() - 2], ftext("ZMlinsolver under progress !!"));
@@ -273,35 +281,40 @@ TEST(Linsolver, NonFiniteSystemGivesNanAtOnce) {
   EXPECT_TRUE(std::isnan(sol[0].real()) && std::isnan(sol[1].imag()));
 }
 
-// A row of zeros cannot be scaled: pause with the message, then stop.
+// A row of zeros cannot be scaled: pause with the message, then stop. The
+// status line of the double-precision solve and the fallback's line come
+// first.
 TEST(Linsolver, RowOfZerosStopsTheProgram) {
   mpt::ScopedTempCwd dir;
-  auto r = mpt::in_child(dir.path(), [&] {
-    Matrix a = {1, 0, 2, 0};
-    std::vector<cplx> b = {1, 1};
-    linsolver(a.data(), b.data(), 2, 1e-5);
-    std::puts("not reached");
-  }, 1);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("singular matrix in ZMLUDCMP"), std::string::npos);
-  EXPECT_EQ(r.out.find("not reached"), std::string::npos);
+  Matrix a = {1, 0, 2, 0};
+  std::vector<cplx> b = {1, 1};
+  const auto r = in_process::call([&] { linsolver(a.data(), b.data(), 2, 1e-5); });
+  EXPECT_EQ(r.out, ftext("Error code in LU decomposition : ") + " " + free_integer(2) + "\n" +
+                       ftext("ZMlinsolver under progress !!") + "\n");
+  EXPECT_TRUE(in_process::is_stop(r.error, "", true, "singular matrix in ZMLUDCMP"));
   // The double-precision record was written before the stop.
+  rt::close_all();
   EXPECT_EQ(e2e_lines(dir.path() / "error_lin.dat").size(), 1u);
 }
 
-// Records accumulate within a process; a new process starts the log afresh.
-TEST(Linsolver, NewProcessStartsTheLogAfresh) {
-  mpt::ScopedTempCwd dir;
+// Records accumulate within a program run (the connection of the log); the
+// next program run starts the log afresh.
+TEST(Linsolver, NewRunStartsTheLogAfresh) {
+  e2e::TempDir dir;
   auto solve = [] {
     Matrix a = {2, 0, 0, 3};
     std::vector<cplx> b = {1, 1};
     linsolver(a.data(), b.data(), 2, 1e-5);
   };
-  mpt::in_child(dir.path(), [&] {
+  {
+    const in_process::WorkingDir run(dir.path());
     solve();
     solve();
-  });
+  }
   EXPECT_EQ(e2e_lines(dir.path() / "error_lin.dat").size(), 2u);
-  mpt::in_child(dir.path(), [&] { solve(); });
+  {
+    const in_process::WorkingDir run(dir.path());
+    solve();
+  }
   EXPECT_EQ(e2e_lines(dir.path() / "error_lin.dat").size(), 1u);
 }

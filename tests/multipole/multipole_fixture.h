@@ -1,11 +1,9 @@
 // Shared set-up of the multipole tests: a parameter record and the model
-// arrays of an island run with hand-filled tables, and a helper that runs a
-// piece of code in a child process inside a directory.
+// arrays of an island run with hand-filled tables, a working directory of
+// its own, and values shared with a child process for the tests of what a
+// whole process keeps (the fallback's precision).
 #pragma once
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e.h"
+#include "in_process.h"
 #include "model/model.h"
 #include "rt/runtime.h"
 
@@ -81,29 +81,15 @@ inline void fill_synthetic(rt::FArray<int_X_type, 3>& int_X, rt::FArray<int_Z_ty
 }
 
 // Makes a fresh temporary directory the working directory for its lifetime,
-// so that logs written by in-process solves land there.
+// so that logs written by in-process solves land there; every output
+// connection is closed when it begins and ends.
 class ScopedTempCwd {
  public:
-  ScopedTempCwd() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vardolin-mp-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) == nullptr) std::abort();
-    dir_ = buf.data();
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  ~ScopedTempCwd() {
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  ScopedTempCwd(const ScopedTempCwd&) = delete;
-  ScopedTempCwd& operator=(const ScopedTempCwd&) = delete;
-  const std::filesystem::path& path() const { return dir_; }
+  const std::filesystem::path& path() const { return dir_.path(); }
 
  private:
-  std::filesystem::path dir_, old_;
+  e2e::TempDir dir_;
+  in_process::WorkingDir cwd_{dir_.path()};
 };
 
 // Complex values shared with a child process (results handed back).
@@ -127,12 +113,6 @@ class SharedValues {
   cplx* v_;
 };
 
-struct ChildResult {
-  int status = -1;  // exit status, -1 when killed by a signal
-  std::string out;
-  std::string err;
-};
-
 inline std::string slurp(const std::filesystem::path& p) {
   std::string s;
   if (std::FILE* f = std::fopen(p.c_str(), "rb")) {
@@ -142,41 +122,6 @@ inline std::string slurp(const std::filesystem::path& p) {
     std::fclose(f);
   }
   return s;
-}
-
-// Runs body in a child process whose working directory is dir and whose
-// standard output and error go to files; the child ends with every output
-// connection closed, as a program end does (status 0). Any other status than
-// `expected_status` (1 for a body that stops the program) is a test failure.
-inline ChildResult in_child(const std::filesystem::path& dir, const std::function<void()>& body,
-                            int expected_status = 0) {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const std::filesystem::path out = dir / ".child_out", err = dir / ".child_err";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(99);
-    const int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fo, 1);
-    dup2(fe, 2);
-    body();
-    rt::out().flush();
-    rt::close_all();
-    std::fflush(stdout);
-    _exit(0);
-  }
-  int st = 0;
-  waitpid(pid, &st, 0);
-  ChildResult r;
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.out = slurp(out);
-  r.err = slurp(err);
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
-  if (r.status != expected_status)
-    ADD_FAILURE() << "child process ended with status " << r.status << "\n" << r.err;
-  return r;
 }
 
 inline std::vector<std::string> split_lines(const std::string& s) {

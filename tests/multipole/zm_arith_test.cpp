@@ -16,6 +16,7 @@
 
 #include "model/zm_lanes.h"
 #include "model/zm_number.h"
+#include "child_process.h"
 #include "multipole_fixture.h"
 
 namespace {
@@ -296,17 +297,21 @@ TEST(FallbackArith, EightRowsAtATimeGiveTheSameSolutionsAsOneAtATime) {
   for (const int lanes : {0, 1}) {
     mpt::ScopedTempCwd dir;
     mpt::SharedValues out(total);
-    auto r = mpt::in_child(dir.path(), [&] {
-      zm::allow_lanes(lanes == 1);
-      std::size_t at = 0;
-      for (const Sys& s : systems) {
-        std::vector<cplx> b = s.b;
-        ZMlinsolver(s.a.data(), b.data(), s.n, 9.999999747378752e-06);
-        for (int k = 0; k < s.n; ++k) out[at + k] = b[k];
-        at += static_cast<std::size_t>(s.n);
-      }
-    });
-    EXPECT_EQ(r.status, 0);
+    // Each in a child process, so that both start at the precision a new
+    // program starts with (the fallback's precision belongs to the process).
+    const auto r = child::run(
+        [&] {
+          zm::allow_lanes(lanes == 1);
+          std::size_t at = 0;
+          for (const Sys& s : systems) {
+            std::vector<cplx> b = s.b;
+            ZMlinsolver(s.a.data(), b.data(), s.n, 9.999999747378752e-06);
+            for (int k = 0; k < s.n; ++k) out[at + k] = b[k];
+            at += static_cast<std::size_t>(s.n);
+          }
+        },
+        "", dir.path());
+    EXPECT_EQ(r.status, child::returned);
     sol[lanes].assign(out.data(), out.data() + total);
     log[lanes] = mpt::slurp(dir.path() / "error_lin.dat");
   }

@@ -118,11 +118,11 @@ void cpgcont(const float* a, int idim, int jdim, int i1, int i2, int j1, int j2,
 
 namespace {
 
-// Shows the idim x jdim map in a child process on the device answered on
-// standard input; the calls are written to "calls.log".
-e2e::RunResult show(const e2e::TempDir& dir, const std::vector<float>& map, int idim, int jdim,
-                    const std::string& device, bool few = false) {
-  return potfix::run_child(dir.path(), device + "\n", [&] {
+// Shows the idim x jdim map on the device answered on standard input; the
+// calls are written to "calls.log" when the display returns.
+in_process::Outcome show(const e2e::TempDir& dir, const std::vector<float>& map, int idim, int jdim,
+                         const std::string& device, bool few = false) {
+  const auto r = potfix::call_in(dir.path(), device + "\n", [&] {
     few_colours = few;
     calls.clear();
     Contour(map.data(), idim, jdim, "Potential", 2);
@@ -130,6 +130,8 @@ e2e::RunResult show(const e2e::TempDir& dir, const std::vector<float>& map, int 
     for (const auto& c : calls) std::fprintf(f, "%s\n", c.c_str());
     std::fclose(f);
   });
+  few_colours = false;
+  return r;
 }
 
 TEST(MapDisplayCalls, ScreenLinesWindowPaletteImageWedgeAndContourLevels) {
@@ -141,7 +143,7 @@ TEST(MapDisplayCalls, ScreenLinesWindowPaletteImageWedgeAndContourLevels) {
       map[(i - 1) + n * (j - 1)] = static_cast<float>(-2.0 + 5.0 * (j - 1) / 49.0);
   e2e::TempDir dir;
   const auto r = show(dir, map, n, n, "/null");
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_FALSE(r.error) << r.error->what();
   EXPECT_NE(r.out.find("  Matrix maximun :    3.000000    \n  Matrix minimum :   -2.000000    \n"),
             std::string::npos)
       << r.out;
@@ -196,9 +198,10 @@ TEST(MapDisplayCalls, TooFewColoursStopsBeforeTheExtremes) {
   std::vector<float> map(4 * 3, 1.5f);
   e2e::TempDir dir;
   const auto r = show(dir, map, 4, 3, "/null", true);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find(" Not enough colors available on this device\n"), std::string::npos)
-      << r.out;
+  cpgend();  // the program would end here; the test closes the device it opened
+  // The stop comes right after the device prompt: no extremes, no pause.
+  EXPECT_EQ(r.out, "Graphics device/type (? to see list, default /xw):");
+  EXPECT_TRUE(in_process::is_stop(r.error, " Not enough colors available on this device\n", false));
   EXPECT_EQ(r.out.find("Matrix"), std::string::npos);
   EXPECT_FALSE(e2e::fs::exists(dir / "calls.log"));
 }
@@ -207,7 +210,7 @@ TEST(MapDisplayCalls, ConstantMapStillDrawsEveryLevel) {
   std::vector<float> map(4 * 3, -0.75f);
   e2e::TempDir dir;
   const auto r = show(dir, map, 4, 3, "/null");
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_FALSE(r.error) << r.error->what();
   EXPECT_NE(r.out.find("  Matrix maximun :  -0.7500000    \n  Matrix minimum :  -0.7500000    \n"),
             std::string::npos)
       << r.out;

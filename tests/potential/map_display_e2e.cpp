@@ -1,6 +1,7 @@
 // The potential map through the whole program: an island run with bound
 // "Pot" shows the map on the device answered at the plotting library's
-// prompt, and refuses an island whose centre lies below the substrate.
+// prompt, refuses an island whose centre lies below the substrate, and stops
+// on a device with too few colours.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -81,6 +82,25 @@ TEST(MapDisplay, IslandBelowTheSubstratePlaneGetsNoMap) {
   EXPECT_EQ(r.out.find("Enter the plane"), std::string::npos);
   EXPECT_FALSE(e2e::fs::exists(dir / "potreal.dat"));
   EXPECT_FALSE(e2e::fs::exists(dir / "potaimag.dat"));
+}
+
+// A device with too few colours (the plotting library made to report 7): the
+// map files are complete, the message follows the device prompt, and the
+// program stops without a pause, with the stop notice and status 1.
+TEST(MapDisplay, TooFewColoursStopTheProgram) {
+  e2e::TempDir dir;
+  e2e::write_params(dir.path(), pot_run);
+  std::string asan = "verify_asan_link_order=0";  // the preloaded library comes first
+  if (const char* o = std::getenv("ASAN_OPTIONS")) asan = std::string(o) + ":" + asan;
+  const auto r = e2e::run(dir.path(), "z\n0.3\nT\n/null\nn\n", {{"LD_PRELOAD", FEW_COLOURS}, {"ASAN_OPTIONS", asan}});
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::string tail = "  Real(T) or Imaginary(F) part : \n"
+                           "Graphics device/type (? to see list, default /xw): Not enough colors available on this device\n";
+  ASSERT_GE(r.out.size(), tail.size()) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
+  EXPECT_EQ(r.err, "vardolin: program stopped\n");
+  EXPECT_EQ(e2e::read_lines(dir / "potreal.dat").size(), 2502u + 500u);
+  EXPECT_FALSE(e2e::fs::exists(dir / "results.dat"));
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
-// Islands, multipole solutions and child runs for the potential-map tests.
+// Islands, multipole solutions and in-process runs for the potential-map
+// tests.
 #pragma once
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "e2e.h"
+#include "in_process.h"
 #include "model/model.h"
 #include "record/param.h"
 
@@ -87,35 +85,13 @@ inline solution solved(const param_type& p) {
   return s;
 }
 
-// Runs `body` in a child process inside `dir` with `input` on standard
-// input; after the body the child closes its files and ends with status 0
-// at once (no exit handlers: the plotting library's font caches are not
-// freed, and a leak check at exit would only report them).
-inline e2e::RunResult run_child(const e2e::fs::path& dir, const std::string& input,
-                                const std::function<void()>& body) {
-  e2e::write_file(dir / ".stdin", input);
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    setenv("NO_STOP_MESSAGE", "1", 1);
-    unsetenv("DISPLAY");
-    if (!freopen(".stdin", "r", stdin) || !freopen(".stdout", "w", stdout) ||
-        !freopen(".stderr", "w", stderr))
-      _exit(127);
-    body();
-    rt::close_all();
-    std::fflush(nullptr);
-    _exit(0);
-  }
-  int ws = 0;
-  waitpid(pid, &ws, 0);
-  e2e::RunResult r;
-  r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
-  r.out = e2e::read_file(dir / ".stdout");
-  r.err = e2e::read_file(dir / ".stderr");
-  for (const char* f : {".stdin", ".stdout", ".stderr"}) e2e::fs::remove(dir / f);
-  return r;
+// Calls `body` in the working directory `dir` with `input` on standard
+// input and no X display; every output connection is closed afterwards.
+inline in_process::Outcome call_in(const e2e::fs::path& dir, const std::string& input,
+                                   const std::function<void()>& body) {
+  const in_process::WorkingDir cwd(dir);
+  const in_process::NoDisplay no_display;
+  return in_process::call(body, input);
 }
 
 }  // namespace potfix

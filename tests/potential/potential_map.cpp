@@ -31,7 +31,7 @@ const std::string header = std::string(23, ' ') + "x1" + std::string(23, ' ') + 
 const std::string outline_header = std::string(10, ' ') + "xc" + std::string(10, ' ') + "yc";
 
 struct Map {
-  e2e::RunResult run;
+  in_process::Outcome run;
   std::vector<std::string> re, im;
 };
 
@@ -39,8 +39,7 @@ struct Map {
 Map make_map(const e2e::TempDir& dir, param_type p, const potfix::solution& s,
              const std::string& answers) {
   Map m;
-  m.run = potfix::run_child(dir.path(), answers,
-                            [&] { Get_Potential(s.Mpole_coef, s.int_X, s.int_Z, 1, p); });
+  m.run = potfix::call_in(dir.path(), answers, [&] { Get_Potential(s.Mpole_coef, s.int_X, s.int_Z, 1, p); });
   m.re = e2e::read_lines(dir / "potreal.dat");
   m.im = e2e::read_lines(dir / "potaimag.dat");
   return m;
@@ -96,7 +95,7 @@ TEST(PotentialMap, RowsOrientationAndOutlineOfBothShapesAndAllPlanes) {
     const Map m = make_map(dir, p, s,
                            std::string(1, c.plane) + "\n" + std::to_string(c.cut) + "\n" +
                                (c.real ? "T" : "F") + "\n/null\n");
-    ASSERT_EQ(m.run.status, 0) << m.run.err;
+    ASSERT_FALSE(m.run.error) << m.run.error->what();
     ASSERT_EQ(m.re.size(), 2502u + c.outline_rows);
     ASSERT_EQ(m.im.size(), m.re.size());
     EXPECT_EQ(m.re[0], header);
@@ -189,7 +188,7 @@ TEST(PotentialMap, RealDielectricConstantsGiveAnImaginaryMapOfZeros) {
   const potfix::solution s = potfix::solved(p);
   e2e::fs::current_path(here);
   const Map m = make_map(dir, p, s, "y\n-0.4\nF\n/null\n");
-  ASSERT_EQ(m.run.status, 0) << m.run.err;
+  ASSERT_FALSE(m.run.error) << m.run.error->what();
   ASSERT_EQ(m.im.size(), 2502u + 1500u);
   bool some_real = false;
   for (int k = 1; k <= 2500; ++k) {
@@ -208,7 +207,7 @@ TEST(PotentialMap, DialogueRefusalsAndRepromptsOfTheDefaultOblateIsland) {
   const potfix::solution s = potfix::tables_only(p);
   e2e::TempDir dir;
   const Map m = make_map(dir, p, s, "X\nxz\n2.515\nabc\n\n2.514\nmaybe\nT\n/null\n");
-  ASSERT_EQ(m.run.status, 0) << m.run.err;
+  ASSERT_FALSE(m.run.error) << m.run.error->what();
   const std::string plane = "  Enter the plane of cut (x-y-z) : \n";
   const std::string value = "  Enter the value of cut : \n";
   const std::string part = "  Real(T) or Imaginary(F) part : \n";
@@ -245,7 +244,7 @@ TEST(PotentialMap, CutLimitsOfBothShapes) {
     // A refused value is followed by an accepted 0.
     const Map m =
         make_map(dir, p, s, std::string(c.plane) + "\n" + c.value + "\n0\nT\n/null\n");
-    ASSERT_EQ(m.run.status, 0) << m.run.err;
+    ASSERT_FALSE(m.run.error) << m.run.error->what();
     const bool refused =
         m.run.out.find(" Error in the choice of cut-value (out of the grid) !") != std::string::npos;
     EXPECT_EQ(refused, !c.accepted) << m.run.out;
@@ -258,8 +257,8 @@ TEST(PotentialMap, EndOfInputEndsTheProgramWithStatusOne) {
   e2e::TempDir dir;
   e2e::write_file(dir / "potreal.dat", "earlier map\n");
   const Map m = make_map(dir, p, s, "y\n");
-  EXPECT_EQ(m.run.status, 1);
-  EXPECT_NE(m.run.err.find("End of file"), std::string::npos) << m.run.err;
+  EXPECT_TRUE(in_process::is_io_failure(m.run.error, 2, "READ", "standard input", "End of file",
+                                        "potential/src/potential_mod.cpp:"));
   // The dialogue comes before the files are opened: an earlier map stays
   // whole and no file is begun.
   EXPECT_EQ(m.re, std::vector<std::string>{"earlier map"});
@@ -272,7 +271,7 @@ TEST(PotentialMap, IslandBelowThePlaneIsRefusedAndNoFileTouched) {
   e2e::TempDir dir;
   e2e::write_file(dir / "potreal.dat", "earlier map\n");
   const Map m = make_map(dir, p, s, "x\n0\nT\n/null\n");
-  EXPECT_EQ(m.run.status, 0);
+  EXPECT_FALSE(m.run.error);
   EXPECT_EQ(m.run.out, "  The below case for the potential is not supported yet !\n");
   EXPECT_EQ(e2e::read_file(dir / "potreal.dat"), "earlier map\n");
   EXPECT_FALSE(e2e::fs::exists(dir / "potaimag.dat"));
@@ -289,7 +288,7 @@ TEST(PotentialMap, DeviceThatCannotOpenLeavesCompleteFilesAndEndOfInputStops) {
     SCOPED_TRACE(device);
     e2e::TempDir dir;
     const Map m = make_map(dir, p, s, "x\n0.2\nT\n" + device + "\n");
-    EXPECT_EQ(m.run.status, 0) << m.run.err;
+    EXPECT_FALSE(m.run.error) << m.run.error->what();
     EXPECT_EQ(m.run.out.find("Matrix"), std::string::npos);
     const std::string warning = prompt + " WARNING (Contour) : cannot open the plotting device " +
                                 (device.empty() ? "/xw" : device) + ", the map is not shown\n";
@@ -302,7 +301,7 @@ TEST(PotentialMap, DeviceThatCannotOpenLeavesCompleteFilesAndEndOfInputStops) {
     // "?" lists the devices and asks again.
     e2e::TempDir dir;
     const Map m = make_map(dir, p, s, "x\n0.2\nT\n ? \n/null\n");
-    EXPECT_EQ(m.run.status, 0) << m.run.err;
+    EXPECT_FALSE(m.run.error) << m.run.error->what();
     const auto first = m.run.out.find(prompt);
     ASSERT_NE(first, std::string::npos) << m.run.out;
     const auto second = m.run.out.find(prompt, first + 1);
@@ -313,10 +312,9 @@ TEST(PotentialMap, DeviceThatCannotOpenLeavesCompleteFilesAndEndOfInputStops) {
   }
   e2e::TempDir dir;
   const Map m = make_map(dir, p, s, "x\n0.2\nT\n");
-  EXPECT_EQ(m.run.status, 1);
   EXPECT_EQ(m.run.out.substr(m.run.out.size() - prompt.size()), prompt);
-  EXPECT_NE(m.run.err.find("End of file"), std::string::npos) << m.run.err;
-  EXPECT_NE(m.run.err.find("standard input"), std::string::npos) << m.run.err;
+  EXPECT_TRUE(in_process::is_io_failure(m.run.error, 2, "READ", "standard input", "End of file",
+                                        "optics/src/graphics_map.cpp:"));
   // The files were complete before the prompt.
   ASSERT_EQ(m.re.size(), 2502u + 1500u);
   EXPECT_EQ(m.im.size(), m.re.size());
@@ -328,12 +326,12 @@ TEST(PotentialMap, AnswersPersistAcrossMaps) {
   param_type p = potfix::island(8.8, 7.0, 0.7, 2, cplx(3.0, 0.1), cplx(-4.0, 0.3));
   const potfix::solution s = potfix::tables_only(p);
   e2e::TempDir dir;
-  const auto r = potfix::run_child(dir.path(), "y\n0.3\nF\n/null\n/\n/\n/\n/null\n", [&] {
+  const auto r = potfix::call_in(dir.path(), "y\n0.3\nF\n/null\n/\n/\n/\n/null\n", [&] {
     Get_Potential(s.Mpole_coef, s.int_X, s.int_Z, 1, p);
     e2e::fs::rename("potreal.dat", "first_real.dat");
     Get_Potential(s.Mpole_coef, s.int_X, s.int_Z, 1, p);
   });
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_FALSE(r.error) << r.error->what();
   EXPECT_EQ(e2e::read_file(dir / "potreal.dat"), e2e::read_file(dir / "first_real.dat"));
   EXPECT_EQ(e2e::read_lines(dir / "potreal.dat").size(), 2502u + 1500u);
   EXPECT_EQ(r.out.find("Error"), std::string::npos);

@@ -5,7 +5,7 @@
 #include <complex>
 #include <string>
 
-#include "child.h"
+#include "support.h"
 #include "rt/io.h"
 
 namespace {

@@ -1,5 +1,6 @@
-// Output connections, and how the program ends: stop, pause, finish and the
-// I/O failure diagnostic (each in a child process).
+// Output connections; how the program ends (stop, pause, finish, the end
+// after the I/O diagnostic), each in a child process; the error a failing
+// statement throws, and the input hook of the tests.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,12 +9,13 @@
 #include <algorithm>
 #include <string>
 
-#include "child.h"
+#include "child_process.h"
+#include "in_process.h"
 #include "rt/io.h"
+#include "support.h"
 
 namespace {
 
-using rt_test::run_child;
 using rt_test::slurp;
 using rt_test::spit;
 
@@ -99,12 +101,13 @@ TEST_F(Files, SeveralFilesAtOnce) {
 }
 
 // ------------------------------------------------------------ ending a run
+// How the program ends is the behaviour of a whole process: each case runs
+// in a child process.
 
 TEST(Ending, PlainStopWritesTheNoticeAndFlushesEverything) {
   const std::string dir = rt_test::temp_dir();
   const std::string p = dir + "/error_int.dat";
-  const auto r = run_child([&] {
-    unsetenv("NO_STOP_MESSAGE");
+  const auto r = child::run([&] {
     rt::list_write({"before stop"});
     rt::fmt_write(rt::open_out(p), "(i2)", {1});
     rt::stop();
@@ -119,7 +122,7 @@ TEST(Ending, PlainStopWritesTheNoticeAndFlushesEverything) {
 
 TEST(Ending, NoStopMessageSilencesThePlainStop) {
   for (const char* value : {"1", ""}) {
-    const auto r = run_child([&] {
+    const auto r = child::run([&] {
       setenv("NO_STOP_MESSAGE", value, 1);
       rt::list_write({"x"});
       rt::stop();
@@ -131,7 +134,7 @@ TEST(Ending, NoStopMessageSilencesThePlainStop) {
 }
 
 TEST(Ending, StopWithATextWritesTheText) {
-  const auto r = run_child([] {
+  const auto r = child::run([] {
     setenv("NO_STOP_MESSAGE", "1", 1);
     rt::stop("Program ended by the user");
   });
@@ -142,7 +145,7 @@ TEST(Ending, StopWithATextWritesTheText) {
 TEST(Ending, FinishAndAPlainReturnCloseEveryFile) {
   const std::string dir = rt_test::temp_dir();
   const std::string p = dir + "/a.dat", q = dir + "/b.dat";
-  auto r = run_child([&] {
+  auto r = child::run([&] {
     rt::fmt_write(rt::open_out(p), "(a)", {"kept"});
     rt::fmt_write("(a)", {"  Other simulation (y-n) ?  "});
     rt::finish(3);
@@ -153,11 +156,11 @@ TEST(Ending, FinishAndAPlainReturnCloseEveryFile) {
   EXPECT_EQ(slurp(p), "kept\n");
   // The child returns without closing anything: the exit handler does it,
   // and ends the line left open on standard output.
-  r = run_child([&] {
+  r = child::run([&] {
     rt::fmt_write(rt::open_out(q), "(a)", {"also kept"}, false);
     rt::fmt_write("(a)", {"open line"}, false);
   });
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, child::returned);
   EXPECT_EQ(r.out, "open line\n");
   EXPECT_EQ(slurp(q), "also kept\n");
   std::remove(p.c_str());
@@ -166,13 +169,13 @@ TEST(Ending, FinishAndAPlainReturnCloseEveryFile) {
 }
 
 TEST(Ending, PauseOffATerminalGoesOn) {
-  const auto r = run_child([] {
+  const auto r = child::run([] {
     rt::list_write({"before"});
     rt::pause("Check the table");
     rt::pause();
     rt::list_write({"after"});
   });
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, child::returned);
   EXPECT_EQ(r.out, " before\n after\n");
   EXPECT_EQ(r.err,
             "Check the table\n(pause: not a terminal, continuing)\n"
@@ -187,7 +190,7 @@ TEST(Ending, PauseOnATerminalWaitsForALine) {
   const std::string slave = ptsname(master);
   // The answer is waiting in the terminal before the pause reads it.
   ASSERT_EQ(write(master, "\n7\n", 3), 3);
-  const auto r = run_child([&] {
+  const auto r = child::run([&] {
     const int fd = open(slave.c_str(), O_RDONLY | O_NOCTTY);
     if (fd < 0 || dup2(fd, 0) < 0) _exit(121);
     rt::pause("Look");
@@ -196,85 +199,148 @@ TEST(Ending, PauseOnATerminalWaitsForALine) {
     rt::list_write({v});
   });
   close(master);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, child::returned);
   EXPECT_EQ(r.err, "Look\nPress Return to continue.\n");
   EXPECT_EQ(r.out, "            7\n");
 }
 
-TEST(Ending, EndOfInputIsOneDiagnosticAndStatusOne) {
-  const int line = __LINE__ + 4;
-  const auto r = run_child(
-      [] {
-        int answer = 0;
-        rt::list_read_or_fail(rt::in(), {answer});
-      },
-      "");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("I/O failure 2 in a READ statement"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("standard input"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("End of file"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("units_test.cpp:" + std::to_string(line)), std::string::npos) << r.err;
-}
-
-TEST(Ending, BadValueIsOneDiagnosticAndStatusOne) {
+// The end after the I/O diagnostic: standard output flushed first, the
+// diagnostic, every file closed and status 1; a write that fails while
+// ending is not reported again.
+TEST(Ending, FailWritesTheDiagnosticAndClosesEveryFile) {
   const std::string dir = rt_test::temp_dir();
   const std::string p = dir + "/results.dat";
-  const auto r = run_child(
-      [&] {
-        rt::fmt_write(rt::open_out(p), "(a)", {"# HEADER "});
-        rt::list_write({"question"});
-        double x = 0;
-        rt::list_read_or_fail(rt::in(), {x});
-      },
-      "abc\n");
+  const auto r = child::run([&] {
+    rt::fmt_write(rt::open_out(p), "(a)", {"# HEADER "}, false);
+    rt::open_out("/dev/full");
+    rt::fmt_write(rt::open_out("/dev/full"), "(a)", {"lost"});
+    rt::list_write({"question"});
+    rt::fail("vardolin: I/O failure 2 in a READ statement\n");
+  });
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, " question\n");
-  EXPECT_NE(r.err.find("I/O failure 1 in a READ statement"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("Bad value during floating point read"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "vardolin: I/O failure 2 in a READ statement\n");
   EXPECT_EQ(slurp(p), "# HEADER \n");
   std::remove(p.c_str());
   rmdir(dir.c_str());
 }
 
-TEST(Ending, AFileThatCannotBeOpenedIsOneDiagnostic) {
-  const auto r = run_child([] { rt::open_out("/nonexistent-directory/x.dat"); });
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("I/O failure 3 in an OPEN statement"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("/nonexistent-directory/x.dat"), std::string::npos) << r.err;
+// A write that fails while the program ends normally or by a stop cannot be
+// thrown any more: its diagnostic is printed at once, with status 1.
+TEST(Ending, FailureWhileEndingIsReportedAtOnce) {
+  for (const bool by_stop : {false, true}) {
+    SCOPED_TRACE(by_stop ? "stop" : "finish");
+    const auto r = child::run([&] {
+      rt::fmt_write(rt::open_out("/dev/full"), "(a)", {"lost"});
+      if (by_stop) rt::stop();
+      rt::finish(0);
+    });
+    EXPECT_EQ(r.status, 1);
+    const std::string head = "vardolin: I/O failure 4 in a WRITE statement\n"
+                             "  unit or file : /dev/full\n"
+                             "  message      : No space left on device\n"
+                             "  at           : runtime/src/units.cpp:";
+    EXPECT_EQ(r.err.substr(0, head.size()), head) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 4) << r.err;
+  }
+}
+
+// ------------------------------------------------------------ I/O failures
+// A failing statement throws the error that holds the one I/O diagnostic.
+
+TEST(IoFailure, EndOfInputIsOneDiagnosticAndStatusOne) {
+  const int line = __LINE__ + 4;
+  const auto e = [] {
+    const rt::StdinText input("");
+    int answer = 0;
+    return in_process::fatal_error_of([&] { rt::list_read_or_fail(rt::in(), {answer}); });
+  }();
+  const std::string at = "tests/runtime/units_test.cpp:" + std::to_string(line) + " (";
+  EXPECT_TRUE(in_process::is_io_failure(e, 2, "READ", "standard input", "End of file\n", at));
+}
+
+TEST(IoFailure, BadValueIsOneDiagnosticAndStatusOne) {
+  const std::string dir = rt_test::temp_dir();
+  const std::string p = dir + "/results.dat";
+  rt::fmt_write(rt::open_out(p), "(a)", {"# HEADER "});
+  double x = 0;
+  const auto r = in_process::call([&] {
+    rt::list_write({"question"});
+    rt::list_read_or_fail(rt::in(), {x});
+  }, "abc\n");
+  EXPECT_EQ(r.out, " question\n");
+  EXPECT_TRUE(in_process::is_io_failure(r.error, 1, "READ", "standard input",
+                                        "Bad value during floating point read (item 1 of the list)\n"));
+  rt::close_out(p);
+  EXPECT_EQ(slurp(p), "# HEADER \n");
+  std::remove(p.c_str());
+  rmdir(dir.c_str());
+}
+
+TEST(IoFailure, AFileThatCannotBeOpenedIsOneDiagnostic) {
+  const auto e = in_process::fatal_error_of([] { rt::open_out("/nonexistent-directory/x.dat"); });
+  EXPECT_TRUE(in_process::is_io_failure(e, 3, "OPEN", "/nonexistent-directory/x.dat",
+                                        "No such file or directory\n", "runtime/src/units.cpp:"));
+  EXPECT_FALSE(rt::is_connected("/nonexistent-directory/x.dat"));
 }
 
 // Opening a file for reading that is missing or is a directory: the
 // diagnostic of a file that cannot be opened, at the caller's line, with the
 // position inside the source tree.
-TEST(Ending, AFileThatCannotBeReadIsOneDiagnostic) {
+TEST(IoFailure, AFileThatCannotBeReadIsOneDiagnostic) {
   const std::string dir = rt_test::temp_dir();
   const struct {
     std::string path, message;
   } cases[] = {{dir + "/missing.nk", "No such file or directory"}, {dir, "Is a directory"}};
   for (const auto& c : cases) {
     const int line = __LINE__ + 1;
-    const auto r = run_child([&] { rt::InFile f(c.path + "  "); });
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
+    const auto e = in_process::fatal_error_of([&] { rt::InFile f(c.path + "  "); });
     const std::string expected = "vardolin: I/O failure 3 in an OPEN statement\n"
                                  "  unit or file : " + c.path + "\n"
                                  "  message      : " + c.message + "\n"
                                  "  at           : tests/runtime/units_test.cpp:" +
                                  std::to_string(line) + " (";
-    EXPECT_EQ(r.err.substr(0, expected.size()), expected);
-    EXPECT_EQ(r.err.back(), '\n');
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 4);
+    ASSERT_TRUE(e);
+    const std::string& d = e->diagnostic_text();
+    EXPECT_EQ(d.substr(0, expected.size()), expected);
+    EXPECT_EQ(d.back(), '\n');
+    EXPECT_EQ(std::count(d.begin(), d.end(), '\n'), 4);
+    EXPECT_TRUE(in_process::is_io_failure(e, 3, "OPEN", c.path, c.message));
   }
   rmdir(dir.c_str());
 }
 
-TEST(Ending, ABadFormatIsOneDiagnostic) {
-  const auto r = run_child([] { rt::fmt_write("(a,q5)", {"x", 1}); });
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("I/O failure 5 in a WRITE statement"), std::string::npos) << r.err;
-  const auto r2 = run_child([] { rt::fmt_write("(i5)", {1.5}); });
-  EXPECT_EQ(r2.status, 1);
-  EXPECT_NE(r2.err.find("not an integer"), std::string::npos) << r2.err;
+TEST(IoFailure, ABadFormatIsOneDiagnostic) {
+  EXPECT_TRUE(in_process::is_io_failure(in_process::fatal_error_of([] { rt::fmt_format("(a,q5)", {"x", 1}); }), 5,
+                                        "WRITE", "format (a,q5)", "Bad format"));
+  EXPECT_TRUE(in_process::is_io_failure(in_process::fatal_error_of([] { rt::fmt_format("(i5)", {1.5}); }), 5,
+                                        "WRITE", "format (i5)", "Bad format"));
+  const auto e = in_process::fatal_error_of([] { rt::fmt_format("(i5)", {1.5}); });
+  ASSERT_TRUE(e);
+  EXPECT_NE(e->diagnostic_text().find("not an integer"), std::string::npos) << e->what();
+}
+
+// ------------------------------------------------------------ the input hook
+// Standard input read from a text: its lines, then the end of input; the
+// innermost text holds; a pause does not wait.
+TEST(StdinText, LinesThenEndOfInputInnermostFirst) {
+  const rt::StdinText outer("1 2\nlast");
+  int a = 0, b = 0, c = 0;
+  EXPECT_EQ(rt::list_read(rt::in(), {a, b}), rt::ReadStatus::Ok);
+  {
+    const rt::StdinText inner("7\n");
+    EXPECT_EQ(rt::list_read(rt::in(), {c}), rt::ReadStatus::Ok);
+    EXPECT_EQ(rt::list_read(rt::in(), {c}), rt::ReadStatus::End);
+  }
+  std::string line;
+  EXPECT_TRUE(rt::in().next_line(line));
+  EXPECT_EQ(line, "last");
+  EXPECT_FALSE(rt::in().next_line(line));
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(c, 7);
+  const auto r = in_process::call([] { rt::pause("Look"); });
+  EXPECT_EQ(r.err, "Look\n(pause: not a terminal, continuing)\n");
 }
 
 }  // namespace

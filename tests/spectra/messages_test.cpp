@@ -111,8 +111,9 @@ TEST(Screen, UnknownFamilyOrPolarisationStopsTheRun) {
   for (const Case& c : cases) {
     e2e::TempDir dir;
     param_type p = make_param({2.0}, {{2.25, 0.0}}, c.fresnel, "DR", c.pol);
-    EXPECT_CHILD(dir.path(), 1, false, spectrum_of(p, coefs(1, [](int) { return surf_coef_type{}; })));
-    EXPECT_EQ(e2e::read_file(dir / "screen.txt"), c.screen) << c.fresnel << " " << c.pol;
+    const auto r = run_in(dir.path(), [&] { spectrum_of(p, coefs(1, [](int) { return surf_coef_type{}; })); });
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(in_process::is_stop(r.error, c.screen, true)) << c.fresnel << " " << c.pol;
   }
 }
 
@@ -138,16 +139,18 @@ TEST(Screen, UnknownInteractionStopsBeforeAnyPolarizabilityRecord) {
     p.field_theta = 0.7853981633974483;
     rt::FArray<surf_coef_type, 1> surf_coef({{{1, 2}}});
     rt::FArray<cplx, 2> quad_amp({{{1, 3}, {1, 2}}});
+    in_process::Outcome r;
     if (c.island_model) {
       rt::FArray<cplx, 3> response({{{1, 2}, {0, 1}, {1, 2}}});
       response.fill({1.0, 0.5});
-      EXPECT_CHILD(dir.path(), 1, false, surf_const_coef_island(surf_coef, response, quad_amp, p));
+      r = run_in(dir.path(), [&] { surf_const_coef_island(surf_coef, response, quad_amp, p); });
     } else {
       rt::FArray<cplx, 3> response({{{1, 2}, {1, 2}, {1, 2}}});
       response.fill({1.0, 0.5});
-      EXPECT_CHILD(dir.path(), 1, false, surf_const_coef_island_Yamaguchi(surf_coef, response, p));
+      r = run_in(dir.path(), [&] { surf_const_coef_island_Yamaguchi(surf_coef, response, p); });
     }
-    EXPECT_EQ(e2e::read_file(dir / "screen.txt"), c.screen) << c.interaction;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(in_process::is_stop(r.error, c.screen, true)) << c.interaction;
     EXPECT_FALSE(std::filesystem::exists(dir / "Polarizability.dat")) << c.interaction;
   }
 }

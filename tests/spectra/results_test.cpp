@@ -124,10 +124,11 @@ TEST(ResultsFile, LayoutAndSummaryOfEachQuantity) {
     e2e::TempDir dir;
     param_type p = results_param(out);
     const auto spectrum = results_spectrum();
-    EXPECT_CHILD(dir.path(), 99, false, write2screen2file(spectrum, p));
+    const auto r = run_in(dir.path(), [&] { write2screen2file(spectrum, p); });
+    EXPECT_FALSE(r.error);
     EXPECT_EQ(e2e::read_file(dir / "run1.dat"), expected_file(out)) << out;
     const bool extremes = std::string(out)[0] == 'D';
-    EXPECT_EQ(e2e::read_file(dir / "screen.txt"),
+    EXPECT_EQ(r.out,
               expected_summary(extremes) +
                   " WARNING (plot_spectrum) : cannot open the plotting device /xwin, the spectrum is not plotted\n")
         << out;
@@ -141,7 +142,7 @@ TEST(ResultsFile, ALongerEarlierFileIsReplacedWhole) {
   e2e::write_file(dir / "run1.dat", old);
   param_type p = results_param("DR");
   const auto spectrum = results_spectrum();
-  EXPECT_CHILD(dir.path(), 99, false, write2screen2file(spectrum, p));
+  EXPECT_FALSE(run_in(dir.path(), [&] { write2screen2file(spectrum, p); }).error);
   EXPECT_EQ(e2e::read_file(dir / "run1.dat"), expected_file("DR"));
 }
 
@@ -149,10 +150,10 @@ TEST(ResultsFile, UnknownQuantityStopsAfterTheCompleteFile) {
   e2e::TempDir dir;
   param_type p = results_param("dr");
   const auto spectrum = results_spectrum();
-  EXPECT_CHILD(dir.path(), 1, false, write2screen2file(spectrum, p));
+  const auto r = run_in(dir.path(), [&] { write2screen2file(spectrum, p); });
   EXPECT_EQ(e2e::read_file(dir / "run1.dat"), expected_file("dr"));
-  EXPECT_EQ(e2e::read_file(dir / "screen.txt"),
-            expected_summary(false) + " Error in write2screen2file for param%out\n");
+  EXPECT_EQ(r.out, expected_summary(false));
+  EXPECT_TRUE(in_process::is_stop(r.error, " Error in write2screen2file for param%out\n", true));
 }
 
 TEST(PolarizabilityTable, RecordsAccumulateUntilTheTableIsClosed) {
@@ -181,20 +182,24 @@ TEST(Plot, RunsToTheEndOnADisplay) {
   {
     // One curve, answering the end-of-plot prompt.
     e2e::TempDir dir;
-    e2e::write_file(dir / "stdin.txt", "\n");
     param_type p = results_param("DR");
     const auto spectrum = results_spectrum();
-    EXPECT_CHILD(dir.path(), 99, true, write2screen2file(spectrum, p));
+    const auto r = run_in(dir.path(), [&] { write2screen2file(spectrum, p); }, true, "\n");
+    EXPECT_FALSE(r.error);
     EXPECT_EQ(e2e::read_file(dir / "run1.dat"), expected_file("DR"));
-    EXPECT_EQ(e2e::read_file(dir / "screen.txt").rfind(expected_summary(true), 0), 0u);
+    EXPECT_EQ(r.out.rfind(expected_summary(true), 0), 0u);
   }
   {
     // Two curves, and a single point whose window is empty.
     e2e::TempDir dir;
-    e2e::write_file(dir / "stdin.txt", "\n\n");
     const float x[] = {1.5f, 2.0f, 2.5f}, y1[] = {0.1f, -0.2f, 0.3f}, y2[] = {2.0f, 1.0f, 0.0f};
-    EXPECT_CHILD(dir.path(), 99, true,
-                 plot_spectrum(x, y1, y2, 3, "Energy(eV)", "DR  ", "Differential Reflectivity");
-                 plot_spectrum(x, y1, nullptr, 1, "Energy(eV)", "R   ", "Coefficient of reflection"));
+    const auto r = run_in(
+        dir.path(),
+        [&] {
+          plot_spectrum(x, y1, y2, 3, "Energy(eV)", "DR  ", "Differential Reflectivity");
+          plot_spectrum(x, y1, nullptr, 1, "Energy(eV)", "R   ", "Coefficient of reflection");
+        },
+        true, "\n\n");
+    EXPECT_FALSE(r.error);
   }
 }

@@ -63,33 +63,59 @@ inline std::string screen_of(const std::function<void()>& f) {
 
 }  // namespace spectra_test
 
-#include <fcntl.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "e2e.h"
+#include "in_process.h"
 
 namespace spectra_test {
 
-// Runs f in a child process whose working directory is dir, with standard
-// input from dir/stdin.txt (empty when missing), standard output into
-// dir/screen.txt and no X display unless `display` is set; expects the exit
-// status `status` (99 when f returns).
-#define EXPECT_CHILD(dir, status, display, ...)                                          \
-  EXPECT_EXIT(                                                                           \
-      {                                                                                  \
-        if (chdir((dir).c_str()) != 0) std::_Exit(98);                                   \
-        const int in = open("stdin.txt", O_RDONLY | O_CREAT, 0644);                      \
-        const int so = open("screen.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);           \
-        dup2(in, 0);                                                                     \
-        dup2(so, 1);                                                                     \
-        if (!(display)) unsetenv("DISPLAY");                                             \
-        setenv("NO_STOP_MESSAGE", "1", 1);                                               \
-        __VA_ARGS__;                                                                     \
-        rt::out().flush();                                                               \
-        std::exit(99);                                                                   \
-      },                                                                                 \
-      testing::ExitedWithCode(status), "")
+// While it lives, the process's standard input (the file descriptor and the
+// C stream, which the plotting library reads at the end of a plot) gives
+// `text`.
+class StdinFd {
+ public:
+  explicit StdinFd(const std::string& text) {
+    file_ = std::tmpfile();
+    if (file_ == nullptr) std::abort();
+    std::fputs(text.c_str(), file_);
+    std::rewind(file_);
+    __fpurge(stdin);
+    saved_ = dup(0);
+    if (saved_ < 0 || dup2(fileno(file_), 0) < 0) std::abort();
+    clearerr(stdin);
+  }
+  ~StdinFd() {
+    __fpurge(stdin);
+    dup2(saved_, 0);
+    close(saved_);
+    clearerr(stdin);
+    std::fclose(file_);
+  }
+  StdinFd(const StdinFd&) = delete;
+  StdinFd& operator=(const StdinFd&) = delete;
+
+ private:
+  std::FILE* file_ = nullptr;
+  int saved_ = -1;
+};
+
+// Calls f in the working directory dir, without an X display unless
+// `display` is set, with `input` on standard input (for the program's
+// reads and the plotting library's alike).
+template <class F>
+in_process::Outcome run_in(const e2e::fs::path& dir, F&& f, bool display = false, const std::string& input = "") {
+  const in_process::WorkingDir cwd(dir);
+  std::optional<in_process::NoDisplay> no_display;
+  if (!display) no_display.emplace();
+  const StdinFd fd_input(input);
+  return in_process::call(std::forward<F>(f), input);
+}
 
 }  // namespace spectra_test

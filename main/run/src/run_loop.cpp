@@ -1,11 +1,13 @@
-// The run loop: one simulation after another from the parameter file
-// "Vardolin.inc" until the user answers "n".
+// The run loop (one simulation after another from "Vardolin.inc" until the
+// user answers "n") and the handler of the errors that end the program.
 #include <gmp.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #include "run/run.h"
 #include "run/steps.h"
@@ -28,8 +30,8 @@ int nearest_energy(const param_type& param) {
 }
 
 // The multiple-precision library's storage, from the C allocator: a request
-// that fails ends the program with the memory diagnostic (the library's own
-// handler would abort).
+// that fails ends the program with the memory diagnostic (not the library's).
+[[noreturn]] void allocation_failed();
 void* mp_allocate(std::size_t n) {
   void* p = std::malloc(n);
   if (p == nullptr) allocation_failed();
@@ -61,9 +63,7 @@ void mp_free(void* p, std::size_t) { std::free(p); }
     } else if (param.geometry == "Yamaguchi" || param.geometry == "coated") {
       run_dipole_model(arrays, param);
     } else {
-      rt::list_write({" Error in vardolin for param%geometry !"});
-      rt::pause();
-      rt::stop();
+      throw rt::fatal_error::pause_and_stop(rt::list_format({" Error in vardolin for param%geometry !"}));
     }
 
     run_spectrum_and_results(arrays, param);
@@ -87,15 +87,60 @@ void mp_free(void* p, std::size_t) { std::free(p); }
   }
 }
 
+// A failed allocation ends the program at once with the memory diagnostic,
+// naming the storage being allocated. It cannot be thrown as an error: the
+// allocation may have been asked for by a C library (whose frames an
+// exception must not cross) or inside code that cannot unwind, and a handler
+// of operator new may only throw std::bad_alloc.
+[[noreturn]] void allocation_failed() { end_program(memory_error(storage_being_allocated())); }
+
+// Prints what the error holds and ends the program; an output failure on
+// the way is thrown as an error in its turn.
+[[noreturn]] void show_and_end(const rt::fatal_error& error) {
+  if (!error.output().empty()) rt::out().put(error.output());
+  if (error.pauses()) rt::pause(error.pause_text());
+  switch (error.how()) {
+    case rt::fatal_error::ending::stop:
+      rt::stop();
+    case rt::fatal_error::ending::diagnostic: {
+      rt::out().flush();
+      const std::string& text = error.diagnostic_text();
+      std::fwrite(text.data(), 1, text.size(), stderr);
+      std::fflush(stderr);
+      rt::finish(error.status());
+    }
+    case rt::fatal_error::ending::io_failure:
+      rt::fail(error.diagnostic_text(), error.status());
+  }
+  rt::stop();
+}
+
 }  // namespace
+
+void end_program(const rt::fatal_error& error) {
+  rt::fatal_error current = error;
+  for (;;) {
+    try {
+      show_and_end(current);
+    } catch (const rt::fatal_error& failure) {
+      current = failure;
+    }
+  }
+}
+
+void end_program_on_failed_allocation() {
+  std::set_new_handler(allocation_failed);
+  mp_set_memory_functions(mp_allocate, mp_reallocate, mp_free);
+}
 
 void run_loop() {
   // A failed allocation ends the program with the memory diagnostic and
   // exit status 1, wherever it happens.
-  stop_on_failed_allocation();
-  mp_set_memory_functions(mp_allocate, mp_reallocate, mp_free);
+  end_program_on_failed_allocation();
   try {
     simulations();
+  } catch (const rt::fatal_error& error) {
+    end_program(error);
   } catch (const std::bad_alloc&) {  // a size that no allocation is even tried for
     allocation_failed();
   } catch (const std::length_error&) {

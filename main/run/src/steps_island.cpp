@@ -49,12 +49,10 @@ void write_multipole_record(const param_type& param, const rt::FArray<cplx, 2>& 
 
 void run_island_model(run_arrays& arrays, param_type& param, int i_pot) {
   const int M = param.Mpole_order;
-  if (M < 1) {
-    // The multipole expansion needs at least the dipole order.
-    rt::list_write({"Error in vardolin : param%Mpole_order < 1 for the island model !"});
-    rt::pause();
-    rt::stop();
-  }
+  // The multipole expansion needs at least the dipole order.
+  if (M < 1)
+    throw rt::fatal_error::pause_and_stop(
+        rt::list_format({"Error in vardolin : param%Mpole_order < 1 for the island model !"}));
 
   rt::list_write({});
   rt::list_write({" Setting up all the integrals ! Wait..."});

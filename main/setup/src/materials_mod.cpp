@@ -20,10 +20,10 @@ float to_single(double v) {
   return static_cast<float>(v);
 }
 
+// A table that cannot serve: the fatal error of its message (laid out as one
+// free-format write), a pause and the stop.
 [[noreturn]] void table_error(rt::Items message) {
-  rt::list_write(message);
-  rt::pause();
-  rt::stop();
+  throw rt::fatal_error::pause_and_stop(rt::list_format(message));
 }
 
 }  // namespace

@@ -63,14 +63,13 @@ std::string shown(double v) {
 
 std::string shown(int v) { return std::to_string(v); }
 
-// The message of a refusal: `head` (the routine's text with the field and the
-// value), the line where the value was found, what is accepted; then pause
-// and stop.
+// The refusal: its message (`head`, the routine's text with the field and
+// the value, then the line where the value was found and what is accepted),
+// a pause and the stop.
 [[noreturn]] void refuse(const std::string& head, std::string_view field, const std::string& accepted) {
-  rt::list_write({head + " (line " + std::to_string(line_of(field)) + " of " + param_file +
-                  ") : accepted values are " + accepted});
-  rt::pause();
-  rt::stop();
+  throw rt::fatal_error::pause_and_stop(rt::list_format({head + " (line " + std::to_string(line_of(field)) +
+                                                         " of " + param_file + ") : accepted values are " +
+                                                         accepted}));
 }
 
 std::string head_of(std::string_view field, const std::string& value) {

@@ -11,11 +11,11 @@ namespace {
 constexpr double pi = 3.141592653589793;
 const char* const param_file = "Vardolin.inc";
 
-// Message, pause and stop of a fatal error of the parameters.
+// A fatal error of the parameters: its message, laid out as one free-format
+// write, then a pause and the stop (the error that the run loop's handler
+// prints).
 [[noreturn]] void fatal(rt::Items message) {
-  rt::list_write(message);
-  rt::pause();
-  rt::stop();
+  throw rt::fatal_error::pause_and_stop(rt::list_format(message));
 }
 
 // The lines of a file as they are read, counted.
@@ -48,9 +48,9 @@ void set_defaults(param_type& param) {
 
 void Read_Param(param_type& param) {
   if (!rt::file_exists(param_file)) {
-    rt::list_write({"Error in Read_Param ! File Vardoline.inc non existing"});
-    rt::pause();
-    rt::stop();
+    // A missing file is a fatal error of the parameters; a directory of that
+    // name is the I/O diagnostic of the opening below.
+    fatal({"Error in Read_Param ! File Vardoline.inc non existing"});
   }
   rt::InFile file(param_file);
 
@@ -124,14 +124,12 @@ void derive_geometry(param_type& param) {
 
   if (r_perp == r_par) {
     const rt::Text<41> dashes = std::string(41, '-');
-    rt::list_write({dashes});
-    rt::list_write({rt::Text<41>("              WARNING")});
-    rt::list_write({rt::Text<41>(" The case of a sphere is impossible to")});
-    rt::list_write({rt::Text<41>(" handle by the spheroidal model")});
-    rt::list_write({rt::Text<41>(" Use the KORVAL program insted")});
-    rt::list_write({dashes});
-    rt::pause();
-    rt::stop();
+    throw rt::fatal_error::pause_and_stop(rt::list_format({dashes}) +
+                                          rt::list_format({rt::Text<41>("              WARNING")}) +
+                                          rt::list_format({rt::Text<41>(" The case of a sphere is impossible to")}) +
+                                          rt::list_format({rt::Text<41>(" handle by the spheroidal model")}) +
+                                          rt::list_format({rt::Text<41>(" Use the KORVAL program insted")}) +
+                                          rt::list_format({dashes}));
   }
   if (r_perp > r_par) {
     param.island_type = "prolate";

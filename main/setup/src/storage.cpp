@@ -8,15 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <string>
 
-void memory_exhausted(const char* what) {
-  rt::out().flush();
-  std::fputs("Error allocating ", stderr);
-  std::fputs(what, stderr);
-  std::fputs(": Cannot allocate memory\n", stderr);
-  rt::finish(1);
+rt::fatal_error memory_error(const char* what) {
+  return rt::fatal_error::diagnostic(std::string("Error allocating ") + what + ": Cannot allocate memory\n");
 }
+
+void memory_exhausted(const char* what) { throw memory_error(what); }
 
 namespace {
 
@@ -25,9 +23,7 @@ const char* g_allocating = "the work storage of the run";
 
 }  // namespace
 
-void allocation_failed() { memory_exhausted(g_allocating); }
-
-void stop_on_failed_allocation() { std::set_new_handler(allocation_failed); }
+const char* storage_being_allocated() { return g_allocating; }
 
 allocating_scope::allocating_scope(const char* what) : outer_(g_allocating) { g_allocating = what; }
 allocating_scope::~allocating_scope() { g_allocating = outer_; }

@@ -1,6 +1,6 @@
 // Console and file I/O in the program's conventions: free-format (list-
 // directed) writes and reads, formatted writes driven by format texts,
-// output-file connections, pause and stop.
+// output-file connections, pause, and the ways the program ends.
 //
 // Choices made where the conventions leave the details open:
 // - Standard output is the C stream stdout (line-buffered on a terminal,
@@ -26,8 +26,11 @@
 //   maps the tree's directory away), e.g. optics/src/compare.cpp.
 //   Failure numbers: 1 bad value in a read, 2 end of file, 3 a file that
 //   cannot be opened, 4 a write that fails, 5 a bad format text or an item
-//   that does not suit its edit descriptor. Then every connection is closed
-//   and the program exits with status 1.
+//   that does not suit its edit descriptor. A failing statement throws a
+//   fatal_error holding the diagnostic; the handler that ends the program
+//   prints it (fail), closes every connection and exits with status 1.
+//   A failure while the program is already ending (inside stop, finish,
+//   fail or the exit handler) is reported at once the same way.
 // - Formatted infinities and not-a-numbers are written "inf", "-inf" and
 //   "nan", right-justified (asterisks when the field is narrower), like the
 //   free-format ones.
@@ -44,6 +47,7 @@
 #include <string>
 #include <string_view>
 
+#include "rt/fatal_error.h"
 #include "rt/text.h"
 
 namespace rt {
@@ -107,7 +111,7 @@ Unit& open_out(const std::string& name);
 // Closes the connection of `name` (flushed, kept on disk); nothing if none.
 void close_out(const std::string& name);
 bool is_connected(const std::string& name);
-// Flushes and closes every connection (done by stop, finish and io failures).
+// Flushes and closes every connection (done by stop, finish and fail).
 void close_all();
 
 // ------------------------------------------------------ free-format output
@@ -202,9 +206,8 @@ class InUnit {
 InUnit& in();
 
 // A file opened for reading. A file that cannot be opened (missing, without
-// read permission, a directory) ends the program with the I/O diagnostic
-// (failure 3, an OPEN statement) at the caller's position; `ok()` is false
-// only after close().
+// read permission, a directory) is the I/O failure 3 (an OPEN statement) at
+// the caller's position; `ok()` is false only after close().
 class InFile : public InUnit {
  public:
   explicit InFile(const std::string& path,
@@ -234,21 +237,44 @@ bool file_exists(const std::string& path);
 // cannot be converted, End at end of input before the list is satisfied.
 ReadStatus list_read(InUnit& u, Targets targets);
 
-// As list_read, but an Error or End ends the program with the one I/O
-// diagnostic and exit status 1.
+// As list_read, but an Error or End is the I/O failure of a READ statement.
 void list_read_or_fail(InUnit& u, Targets targets,
                        std::source_location where = std::source_location::current());
 
-// ---------------------------------------------------- ending the program
-// The one diagnostic of an unhandled I/O failure on standard error (failure
-// number, kind of statement, unit or file, message, source position), then
-// every connection closed and exit status 1.
+// ------------------------------------------------------------ test hook
+// While it lives, standard input (in()) gives the lines of `text` and then
+// the end of input, instead of reading the process's standard input, and a
+// pause does not wait for a line: a test calls a routine that asks
+// questions in its own process. The innermost one holds while several live.
+class StdinText {
+ public:
+  explicit StdinText(std::string text);
+  ~StdinText();
+  StdinText(const StdinText&) = delete;
+  StdinText& operator=(const StdinText&) = delete;
+  bool next_line(std::string& line);
+
+ private:
+  std::string text_;
+  std::size_t next_ = 0;
+  StdinText* outer_;
+};
+
+// ------------------------------------------------------------ I/O failures
+// The I/O failure of a statement: throws the fatal_error that holds the
+// diagnostic (failure number, kind of statement, unit or file, message,
+// source position). While the program is already ending, the diagnostic is
+// printed at once instead and the program exits with status 1.
 [[noreturn]] void io_failure(ReadStatus status, std::string_view statement, const std::string& unit,
                              std::source_location where = std::source_location::current());
 [[noreturn]] void io_failure(int number, std::string_view statement, const std::string& unit,
                              std::string_view message,
                              std::source_location where = std::source_location::current());
 
+// ---------------------------------------------------- ending the program
+// Only the program's error handler and its main loop end the process; the
+// libraries throw a fatal_error instead.
+//
 // Pause: the text, if any, on standard error; on a terminal waits for a
 // newline (or end of input); otherwise writes a short "continuing" line.
 void pause(std::string_view text = {});
@@ -262,5 +288,9 @@ void pause(std::string_view text = {});
 [[noreturn]] void stop();
 // Normal end of the program: flush and close everything, exit with `status`.
 [[noreturn]] void finish(int status = 0);
+// End after the I/O diagnostic `text`: standard output flushed, the text on
+// standard error, every connection closed, exit with `status`; a failure to
+// write while doing so is not reported again.
+[[noreturn]] void fail(std::string_view text, int status = 1);
 
 }  // namespace rt

@@ -23,6 +23,19 @@ struct run_arrays {
 void initialize(run_arrays& arrays, param_type& param);
 
 // The program: one simulation after another from the parameter file
-// "Vardolin.inc" until the user answers "n". A failed allocation anywhere
-// ends the program with the memory diagnostic and exit status 1.
+// "Vardolin.inc" until the user answers "n". A fatal error raised by any
+// routine of a run ends the program through end_program; a failed
+// allocation anywhere ends it with the memory diagnostic and exit status 1.
 [[noreturn]] void run_loop();
+
+// The program's one error handler: prints what `error` holds (its output,
+// its pause, its diagnostic) exactly as the program writes them, closes
+// every file and ends the program with the error's exit status. An output
+// failure while doing so is handled in its turn the same way.
+[[noreturn]] void end_program(const rt::fatal_error& error);
+
+// From here on, an allocation that fails anywhere in the process (through
+// operator new, a library's vector included, or in the multiple-precision
+// library) ends the program at once with the memory diagnostic naming the
+// storage being allocated (see allocating_scope), and exit status 1.
+void end_program_on_failed_allocation();

@@ -7,10 +7,12 @@
 
 // Defaults, then the parameter file "Vardolin.inc", then the island geometry.
 // A value that no run can compute with (a keyword outside its list, a number
-// out of its range) stops the program before the geometry is derived.
+// out of its range) is refused before the geometry is derived: the fatal
+// error of its message, a pause and the stop. So are a missing or unreadable
+// file and the faults below; the I/O failures of the reads are raised too.
 void set_defaults(param_type& param);
 // Reads the 31 values of "Vardolin.inc" into their fields. A name that holds
-// a control character stops the program as soon as it is read.
+// a control character is refused as soon as it is read.
 void Read_Param(param_type& param);
 // Derives radius_base, density, lattice_constant, coverage, island_type, xi0,
 // foci_distance, island_volume, mean_thickness, shape_ratio,

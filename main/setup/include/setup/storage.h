@@ -1,25 +1,24 @@
 // Storage of the arrays of a run. An array larger than the available memory,
-// or one the system refuses, ends the program with a diagnostic on standard
-// error and exit status 1, before any storage is touched: a request the
-// system would grant lazily and then fail to back must not end the run by a
-// signal halfway through.
+// or one the system refuses, is the fatal error of exhausted memory (a
+// diagnostic on standard error, exit status 1), raised before any storage is
+// touched: a request the system would grant lazily and then fail to back
+// must not end the run by a signal halfway through.
 #pragma once
 #include <new>
 #include <stdexcept>
 
 #include "rt/runtime.h"
 
-// Diagnostic of exhausted memory on standard error, "Error allocating
-// <what>: Cannot allocate memory" (what: "the array energy"...); every file
-// is closed and the program ends with exit status 1.
+// The fatal error of exhausted memory: the diagnostic "Error allocating
+// <what>: Cannot allocate memory" (what: "the array energy"...) on standard
+// error, every file closed, exit status 1.
+rt::fatal_error memory_error(const char* what);
+// Throws memory_error(what).
 [[noreturn]] void memory_exhausted(const char* what);
-// The diagnostic for an allocation that failed: it names the storage of the
-// innermost allocating_scope, the run's work storage outside any.
-[[noreturn]] void allocation_failed();
-// From here on, an allocation through operator new that fails anywhere in
-// the process (a vector in a library included) ends the program with that
-// diagnostic.
-void stop_on_failed_allocation();
+// The storage being allocated, which the diagnostic of a failed allocation
+// names: that of the innermost allocating_scope, the run's work storage
+// outside any.
+const char* storage_being_allocated();
 // While it lives, the diagnostic of a failed allocation names `what` as the
 // storage being allocated.
 class allocating_scope {
@@ -40,7 +39,7 @@ namespace vardolin_detail {
 // the process's limit when it has one.
 double memory_bytes();
 
-// Ends the program unless `count` elements of T fit in memory.
+// The memory error unless `count` elements of T fit in memory.
 template <class T>
 void check_size(double count, const char* what) {
   if (!(count * static_cast<double>(sizeof(T)) <= memory_bytes())) memory_exhausted(what);
