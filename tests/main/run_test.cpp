@@ -1,12 +1,8 @@
 // The program end to end: banner, parameter file, island geometry checks,
 // the question for another simulation.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "e2e.h"
 
@@ -203,69 +199,6 @@ TEST(RunLoop, ArraysBeyondMemory) {
   }
 }
 
-// The program under a pipe: the test answers only after it has seen the
-// question, so that it can edit the parameter file in between.
-class Session {
- public:
-  explicit Session(const e2e::fs::path& dir) : out_(dir / ".out") {
-    int fds[2];
-    if (pipe(fds) != 0) std::abort();
-    pid_ = fork();
-    if (pid_ == 0) {
-      alarm(120);
-      if (chdir(dir.c_str()) != 0) _exit(127);
-      dup2(fds[0], 0);
-      close(fds[0]);
-      close(fds[1]);
-      const int o = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int e = open((dir / ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(o, 1);
-      dup2(e, 2);
-      setenv("NO_STOP_MESSAGE", "1", 1);
-      setenv("LSAN_OPTIONS", leak_options, 1);
-      execl(VARDOLIN_BIN, VARDOLIN_BIN, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[0]);
-    in_ = fds[1];
-  }
-  ~Session() {
-    if (in_ >= 0) close(in_);
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
-  }
-  // Waits until standard output holds `text` `n` times; false if the
-  // program ended or 60 s passed first.
-  bool wait_for(const std::string& text, std::size_t n) {
-    for (int k = 0; k < 6000; ++k) {
-      if (count(e2e::read_file(out_), text) >= n) return true;
-      int ws;
-      if (waitpid(pid_, &ws, WNOHANG) == pid_) {
-        pid_ = -1;
-        return count(e2e::read_file(out_), text) >= n;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
-  void answer(const std::string& line) {
-    if (write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::abort();
-  }
-  int finish() {
-    close(in_);
-    in_ = -1;
-    int ws = 0;
-    if (pid_ > 0) waitpid(pid_, &ws, 0);
-    pid_ = -1;
-    return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
-  }
-  std::string out() const { return e2e::read_file(out_); }
-
- private:
-  e2e::fs::path out_;
-  pid_t pid_ = -1;
-  int in_ = -1;
-};
-
 // The file is read again at each run: an edit between two runs takes effect,
 // and a field given as a slash takes its default again.
 TEST(RunLoop, FileReadAgainForEachRun) {
@@ -277,7 +210,7 @@ TEST(RunLoop, FileReadAgainForEachRun) {
   auto first = full_run;
   first[7] = "cu";
   e2e::write_params(dir.path(), first);
-  Session s(dir.path());
+  e2e::Session s(dir.path(), {{"NO_STOP_MESSAGE", "1"}, {"LSAN_OPTIONS", leak_options}});
   s.answer("\n");  // end of the plot
   ASSERT_TRUE(s.wait_for("Other simulation", 1)) << s.out();
   auto edited = full_run;

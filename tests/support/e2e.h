@@ -1,10 +1,12 @@
 // End-to-end helpers: run the real vardolin binary in a temporary directory
 // with a parameter file and answers on standard input.
 #pragma once
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -107,6 +110,84 @@ inline RunResult run(const fs::path& dir, const std::string& input,
   fs::remove(err);
   return r;
 }
+
+// The program under a pipe, in `dir` with the variables of `env` set: the
+// test answers only after it has seen what it waits for, so that it can,
+// say, edit the parameter file in between.
+class Session {
+ public:
+  explicit Session(const fs::path& dir, const std::map<std::string, std::string>& env = {})
+      : out_(dir / ".out") {
+    int fds[2];
+    if (pipe(fds) != 0) std::abort();
+    pid_ = fork();
+    if (pid_ == 0) {
+      alarm(120);
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      dup2(fds[0], 0);
+      close(fds[0]);
+      close(fds[1]);
+      const int o = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int e = open((dir / ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(o, 1);
+      dup2(e, 2);
+      for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+      execl(VARDOLIN_BIN, VARDOLIN_BIN, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[0]);
+    in_ = fds[1];
+  }
+  ~Session() {
+    if (in_ >= 0) close(in_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  // Waits until standard output holds `text` `n` times; false if the
+  // program ended or 60 s passed first.
+  bool wait_for(const std::string& text, std::size_t n) {
+    for (int k = 0; k < 6000; ++k) {
+      if (count(read_file(out_), text) >= n) return true;
+      int ws;
+      if (waitpid(pid_, &ws, WNOHANG) == pid_) {
+        pid_ = -1;
+        status_ = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+        return count(read_file(out_), text) >= n;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  void answer(const std::string& line) {
+    if (write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::abort();
+  }
+  // Closes standard input, waits for the end; the exit status, -1 when the
+  // program was ended by a signal.
+  int finish() {
+    close(in_);
+    in_ = -1;
+    if (pid_ > 0) {
+      int ws = 0;
+      waitpid(pid_, &ws, 0);
+      status_ = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+    }
+    pid_ = -1;
+    return status_;
+  }
+  std::string out() const { return read_file(out_); }
+
+ private:
+  static std::size_t count(const std::string& s, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+    return n;
+  }
+  fs::path out_;
+  pid_t pid_ = -1;
+  int in_ = -1;
+  int status_ = -1;
+};
 
 // The 31 lines of a parameter file: the program's defaults, with the data
 // directory of the source tree. Index k holds file line k + 1.
