@@ -11,6 +11,7 @@
 
 #include "child_process.h"
 #include "e2e.h"
+#include "in_process.h"
 #include "run/run.h"
 #include "setup/storage.h"
 
@@ -74,11 +75,7 @@ TEST(ErrorHandler, OutputFailureWhileEndingIsTheIoDiagnostic) {
     end_program(rt::fatal_error::pause_and_stop(rt::list_format({"Error in the input !"})));
   });
   EXPECT_EQ(r.status, 1);
-  const std::string head = "vardolin: I/O failure 4 in a WRITE statement\n"
-                           "  unit or file : standard output\n"
-                           "  message      : No space left on device\n"
-                           "  at           : runtime/src/units.cpp:";
-  EXPECT_EQ(r.err.substr(0, head.size()), head) << r.err;
+  EXPECT_TRUE(in_process::begins_with_write_failure(r.err, "standard output", "No space left on device")) << r.err;
   EXPECT_EQ(r.err.find("program stopped"), std::string::npos) << r.err;
 }
 

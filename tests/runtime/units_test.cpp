@@ -236,11 +236,7 @@ TEST(Ending, FailureWhileEndingIsReportedAtOnce) {
       rt::finish(0);
     });
     EXPECT_EQ(r.status, 1);
-    const std::string head = "vardolin: I/O failure 4 in a WRITE statement\n"
-                             "  unit or file : /dev/full\n"
-                             "  message      : No space left on device\n"
-                             "  at           : runtime/src/units.cpp:";
-    EXPECT_EQ(r.err.substr(0, head.size()), head) << r.err;
+    EXPECT_TRUE(in_process::begins_with_write_failure(r.err, "/dev/full", "No space left on device")) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 4) << r.err;
   }
 }

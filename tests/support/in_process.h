@@ -131,19 +131,38 @@ inline testing::AssertionResult is_diagnostic(const std::optional<rt::fatal_erro
   return testing::AssertionSuccess();
 }
 
+// The beginnings of the four lines of the I/O diagnostic of failure `number`
+// in a `statement` statement on `unit`, whose message begins with `message`
+// and whose source position begins with `at` (a path inside the source
+// tree).
+inline std::vector<std::string> io_diagnostic_lines(int number, const std::string& statement,
+                                                    const std::string& unit, const std::string& message,
+                                                    const std::string& at = "") {
+  const bool vowel = !statement.empty() && std::string("AEIOU").find(statement[0]) != std::string::npos;
+  return {"vardolin: I/O failure " + std::to_string(number) + " in " + (vowel ? "an " : "a ") + statement +
+              " statement\n",
+          "  unit or file : " + unit + "\n", "  message      : " + message, "  at           : " + at};
+}
+
+// Whether `text` begins with the I/O diagnostic of a write that failed on
+// `unit` with `message` at a position in the runtime.
+inline bool begins_with_write_failure(const std::string& text, const std::string& unit,
+                                      const std::string& message) {
+  std::string head;
+  for (const std::string& b : io_diagnostic_lines(4, "WRITE", unit, message + "\n", "runtime/src/units.cpp:"))
+    head += b;
+  return text.compare(0, head.size(), head) == 0;
+}
+
 // The I/O diagnostic of failure `number` in a `statement` statement on
 // `unit`, whose message begins with `message` and whose source position
-// begins with `at` (a path inside the source tree), with status 1.
+// begins with `at`, with status 1.
 inline testing::AssertionResult is_io_failure(const std::optional<rt::fatal_error>& e, int number,
                                               const std::string& statement, const std::string& unit,
                                               const std::string& message, const std::string& at = "") {
   const testing::AssertionResult kind = is_diagnostic(e, rt::fatal_error::ending::io_failure, "", false);
   if (!kind) return kind;
-  const bool vowel = !statement.empty() && std::string("AEIOU").find(statement[0]) != std::string::npos;
-  const std::vector<std::string> begins = {
-      "vardolin: I/O failure " + std::to_string(number) + " in " + (vowel ? "an " : "a ") + statement +
-          " statement\n",
-      "  unit or file : " + unit + "\n", "  message      : " + message, "  at           : " + at};
+  const std::vector<std::string> begins = io_diagnostic_lines(number, statement, unit, message, at);
   const std::string& d = e->diagnostic_text();
   std::size_t line = 0;
   for (const std::string& b : begins) {
