@@ -211,8 +211,7 @@ TEST(GetEpsilon, BrokenTablesEndWithStatusOne) {
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(in_process::is_io_failure(r.error, number, "READ", d + "/" + m + ".nk",
                                           number == 2 ? "End of file" : "Bad value during",
-                                          "main/setup/src/materials_mod.cpp:"))
-        << r.error->what();
+                                          "main/setup/src/materials_mod.cpp:"));
   }
 }
 
