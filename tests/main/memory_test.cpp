@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "e2e.h"
+#include "in_process.h"
+#include "setup/storage.h"
 
 namespace {
 
@@ -41,6 +43,20 @@ std::size_t data_rows(const e2e::fs::path& results) {
   std::size_t n = 0;
   for (const auto& l : e2e::read_lines(results)) n += !l.empty() && l[0] != '#';
   return n;
+}
+
+// An array larger than the memory is refused before any storage is asked
+// for: the memory error naming the array (the diagnostic alone, status 1);
+// one that fits gets its bounds.
+TEST(Memory, ArrayBeyondMemoryIsTheMemoryError) {
+  rt::FArray<double, 2> a;
+  const auto e = in_process::fatal_error_of(
+      [&] { vardolin_detail::create(a, {{{1, 2000000000}, {1, 2000000000}}}, "the array huge"); });
+  EXPECT_TRUE(in_process::is_diagnostic(e, rt::fatal_error::ending::diagnostic,
+                                        "Error allocating the array huge: Cannot allocate memory\n"));
+  EXPECT_FALSE(a.allocated());
+  EXPECT_FALSE(in_process::fatal_error_of([&] { vardolin_detail::create(a, {{{0, 3}, {1, 2}}}, "the array small"); }));
+  EXPECT_EQ(a.size(), 8u);
 }
 
 // The dipole model on two million photon energies under 420 MiB of address
