@@ -25,7 +25,8 @@ param_type island(double r_par, double r_perp, double t, int M, const char* meth
                  : r_perp / std::sqrt(r_perp * r_perp - r_par * r_par);
   p.foci_distance = r_perp / p.xi0;
   p.truncation_height = t * r_perp;
-  p.truncation = std::fabs(t);
+  p.truncation = t;
+  p.abs_truncation = std::fabs(t);
   p.Mpole_order = M;
   p.integration = method;
   p.n_gauleg = 250;

@@ -44,7 +44,7 @@ int main() {
   param_type p;
   p.n_lattice = N;
   p.n_gauleg = 250;
-  p.radius_perp2 = 7.0;
+  p.radius_perp = 7.0;
   p.radius_base = 8.8;
   p.lattice_constant = 25.0;
   p.density = 1.0 / (25.0 * 25.0);

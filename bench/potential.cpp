@@ -22,10 +22,10 @@ param_type make_param(int M) {
   p.Mpole_order = M;
   p.radius_par = 8.8;
   p.radius_perp = 7.0;
-  p.radius_perp2 = 7.0;
   p.xi0 = 7.0 / std::sqrt(8.8 * 8.8 - 7.0 * 7.0);
   p.foci_distance = 7.0 / p.xi0;
   p.truncation = 0.5;
+  p.abs_truncation = 0.5;
   p.truncation_height = 3.5;
   p.truncated_above = true;
   p.island_type = "oblate";

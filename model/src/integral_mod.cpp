@@ -26,7 +26,7 @@ double integrand_PP(double eta, const quad_args_type& a) {
   return LegendreP_R(eta, a.quad_lp, a.quad_m) * LegendreP_R(eta, a.quad_l, a.quad_m);
 }
 
-double plane_height_oblate(const param_type& param) { return param.xi0 * param.truncation; }
+double plane_height_oblate(const param_type& param) { return param.xi0 * param.abs_truncation; }
 double plane_height_prolate(const param_type& param) {
   return std::fabs(param.truncation_height) / param.foci_distance;
 }

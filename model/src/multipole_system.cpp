@@ -41,7 +41,7 @@ void build_system(bool above, rt::FArray<cplx, 3>& Mpole_matrix, rt::FArray<cplx
   const int M = param.Mpole_order;
   if (M < 1) return;
   const double x = param.xi0;
-  const double t = param.truncation;
+  const double t = param.abs_truncation;
   const cplx ea(param.eps_ambient, 0.0);
   const cplx es = param.eps_substrate(i_energy);
   const cplx ei = param.eps_island(i_energy);

@@ -58,7 +58,7 @@ void int_XZ_gauleg(rt::FArray<int_X_type, 3>& int_X, const param_type& param, do
   const int n = param.n_gauleg;
   const double x = param.xi0;
   std::vector<double> eta(n), w(n), xi_img(n), eta_img(n), d1(n), d2(n);
-  gauleg(-1.0, param.truncation, eta.data(), w.data(), n);
+  gauleg(-1.0, param.abs_truncation, eta.data(), w.data(), n);
   for (int k = 0; k < n; ++k) image_coord<S>(x, eta[k], h, xi_img[k], eta_img[k], &d1[k], &d2[k]);
   rt::FArray<int_Z_type, 3> T({{{1, n}, {0, M}, {0, 1}}});
   PQ_norm_shape(T, xi_img.data(), n);
@@ -295,7 +295,7 @@ template <class S>
 void int_XZ_quadpack(rt::FArray<int_X_type, 3>& int_X, const param_type& param, double h) {
   using T = node_table<S>;
   const int M = param.Mpole_order;
-  const double t = param.truncation;
+  const double t = param.abs_truncation;
   T nodes(M, param.xi0, h);
   quad_args_type a;
   a.quad_xi0 = param.xi0;

@@ -1,6 +1,6 @@
 // Dipole models of a supported island: a bare spheroid ("Yamaguchi") and a
 // spheroid with a coating shell ("coated"), both corrected for the island's
-// image in the substrate. Polarizabilities in units of R^3, R = radius_perp2.
+// image in the substrate. Polarizabilities in units of R^3, R = radius_perp.
 #include "yamaguchi.h"
 
 #include <cmath>
@@ -80,11 +80,11 @@ void Yamaguchi(param_type& param, rt::FArray<cplx, 3>& island_response) {
 }
 
 void Spheroid_Yamaguchi(param_type& param, rt::FArray<cplx, 3>& island_response) {
-  const double R = param.radius_perp2;
+  const double R = param.radius_perp;
   const double x = param.xi0;
   const double q = param.foci_distance / R;
   const double ea = param.eps_ambient;
-  const double h = std::abs(param.truncation);
+  const double h = param.abs_truncation;
   const bool oblate = param.island_type == "oblate";
   const double s = oblate ? 1.0 : -1.0;
   const spheroid_factors sf = spheroid_shape_factors(oblate, x, q);
@@ -133,7 +133,7 @@ double depolarization_integrand(double s) {
 }
 
 coated_geometry coated_island_geometry(const param_type& param) {
-  const double R = param.radius_perp2;
+  const double R = param.radius_perp;
   const double tc = param.coating_thickness / R;
   const double a = param.radius_par / R;
   const double c = param.radius_perp / R;
@@ -169,7 +169,7 @@ cplx coated_polarizability(double V, double f, double L_in, double L_out, cplx e
 
 void Coating_Yamaguchi(const param_type& param, const rt::FArray<cplx, 1>& eps_coating,
                        rt::FArray<cplx, 3>& island_response) {
-  const double h = std::abs(param.truncation);
+  const double h = param.abs_truncation;
   const double ea = param.eps_ambient;
   const cplx ea_c(ea, 0.0);
 

@@ -30,7 +30,7 @@ double interaction_sum(double p, int n, const param_type& param) {
 void surf_coef_dipole_interaction(rt::FArray<surf_coef_type, 1>& surf_coef,
                                   const rt::FArray<cplx, 2>& alpha, param_type& param) {
   const int nE = param.n_energy;
-  const double R = param.radius_perp2;
+  const double R = param.radius_perp;
   const double d = std::abs(param.truncation_height) / R;
   const double rho = R * R * param.density;
   const double Lr = continuum_network(param) ? 1.0 / std::sqrt(rho) : param.lattice_constant / R;
@@ -86,7 +86,7 @@ void surf_coef_quadrupole_interaction(rt::FArray<surf_coef_type, 1>& surf_coef,
                                       const rt::FArray<cplx, 2>& alpha,
                                       const rt::FArray<cplx, 2>& alpha_q, param_type& param) {
   const int nE = param.n_energy;
-  const double R = param.radius_perp2;
+  const double R = param.radius_perp;
   const double d = std::abs(param.truncation_height) / R;
   const double eta = R * R * param.density;
   const double L = continuum_network(param) ? 1.0 / std::sqrt(eta) : param.lattice_constant / R;

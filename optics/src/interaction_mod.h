@@ -33,7 +33,7 @@ double hexagonal_lattice_sum(double x, int n, int N);
 double mft_radial_integral(double x, int n, double U, int Ng, double radius_base);
 
 // Interaction sum of order n at the height parameter p (0 for the neighbours,
-// |truncation_height|/radius_perp2 for the image layer), in lattice-constant
+// |truncation_height|/radius_perp for the image layer), in lattice-constant
 // units, for the arrangement param.network.
 double lattice_sum(double p, int n, const param_type& param);
 
@@ -45,7 +45,7 @@ void rpt_radial_integrals(double x, double U, double radius_base, double I[6], i
 
 // Replaces a(1, i) (parallel dipole a1) and a(2, i) (perpendicular dipole a3)
 // of every energy by the renormalised polarizabilities; d is
-// |truncation_height|/radius_perp2. Energies whose passes do not converge keep
+// |truncation_height|/radius_perp. Energies whose passes do not converge keep
 // the last pass and are listed in one warning box.
 void rpt_renormalize(double d, const param_type& param, rt::FArray<cplx, 2>& a);
 
@@ -60,14 +60,14 @@ std::vector<int> rpt_renormalize_with(const double I[6], const param_type& param
 
 // Dipole interaction: a1 and a3 corrected by the sums S0 (neighbours) and S1
 // (image layer) of order 2, with Lr the lattice constant in units of
-// radius_perp2.
+// radius_perp.
 void dipole_interaction_alpha(cplx a1, cplx a3, double ea, cplx es, bool truncated_above, double S0,
                               double S1, double Lr, cplx& a1_eff, cplx& a3_eff);
 
 // Dipole and quadrupole interaction: a[0..3] = a1 ... a4 and aq[0..2] the
 // quadrupole responses, coupled through the sums S0[k] (neighbours) and Sd[k]
 // (image layer) of order k + 2; L is the lattice constant in units of
-// radius_perp2. Gives a_eff[0..3] = a1* ... a4*.
+// radius_perp. Gives a_eff[0..3] = a1* ... a4*.
 void quadrupole_interaction_alpha(const cplx a[4], const cplx aq[3], double ea, cplx es,
                                   bool truncated_above, const double S0[3], const double Sd[3],
                                   double L, cplx a_eff[4]);

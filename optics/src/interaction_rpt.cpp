@@ -51,7 +51,7 @@ std::vector<int> rpt_renormalize_with(const double I[6], const param_type& param
   std::vector<int> unconverged;
   const int nE = param.n_energy;
   if (passes != nullptr) passes->assign(nE > 0 ? nE : 0, 0);
-  const double s = param.radius_perp2 / param.radius_base;
+  const double s = param.radius_perp / param.radius_base;
   for (int i = 1; i <= nE; ++i) {
     a(1, i) *= s;
     a(2, i) *= s;
@@ -105,7 +105,7 @@ std::vector<int> rpt_renormalize_with(const double I[6], const param_type& param
 }
 
 void rpt_renormalize(double d, const param_type& param, rt::FArray<cplx, 2>& a) {
-  const double s = param.radius_perp2 / param.radius_base;
+  const double s = param.radius_perp / param.radius_base;
   const double x = s * d;
   // n_lattice lattice constants in units of 2 radius_base, as for the
   // continuum sums.

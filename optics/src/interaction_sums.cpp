@@ -97,7 +97,7 @@ double mft_radial_integral(double x, int n, double U, int Ng, double radius_base
 }
 
 double lattice_sum(double p, int n, const param_type& param) {
-  const double R = param.radius_perp2;
+  const double R = param.radius_perp;
   if (param.network == "square") {
     return square_lattice_sum(2.0 * p * R / param.lattice_constant, n, param.n_lattice);
   }

@@ -41,7 +41,7 @@ void polarizability_island(rt::FArray<cplx, 2>& alpha, const rt::FArray<cplx, 3>
   const cplx E = std::exp(cplx(0.0, -param.field_phi));
   const double cos_t = std::cos(param.field_theta);
   const double sin_t = std::sin(param.field_theta);
-  const double R = param.radius_perp2;
+  const double R = param.radius_perp;
   const double Vn = param.island_volume / (R * R * R);
   // Field factors of the exciting field for the azimuthal orders 0 and 1.
   const cplx d1 = std::sqrt(2.0 * pi / 3.0) * sin_t * E;
@@ -91,7 +91,7 @@ void surf_const_coef_island(rt::FArray<surf_coef_type, 1>& surf_coef,
 
 void surf_coef_no_interaction(rt::FArray<surf_coef_type, 1>& surf_coef,
                               const rt::FArray<cplx, 2>& alpha, const param_type& param) {
-  const double R = param.radius_perp2;
+  const double R = param.radius_perp;
   const double d = std::abs(param.truncation_height) / R;
   const double rho = R * R * param.density;
   const cplx ea(param.eps_ambient, 0.0);

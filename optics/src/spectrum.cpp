@@ -43,7 +43,7 @@ struct Energy {
 
 Energy energy_frame(const param_type& param, const Frame& f, int i) {
   Energy e;
-  e.q = param.energy(i) * param.radius_perp2 / (param.c_light * param.hbar);
+  e.q = param.energy(i) * param.radius_perp / (param.c_light * param.hbar);
   e.es = param.eps_substrate(i);
   e.n_s = csqrt_optics(e.es);
   e.st = f.S * f.n_a / e.n_s;
@@ -316,7 +316,7 @@ void diff_ref_coef_aspnes(rt::FArray<double, 1>& spectrum,
   const Pol pol = polarization_of(param);
   const double S2 = f.S * f.S, C2 = f.C * f.C;
   for (int i = 1; i <= param.n_energy; ++i) {
-    const double x = param.energy(i) * param.radius_perp2 / (param.hbar * 2.0 * pi * param.c_light);
+    const double x = param.energy(i) * param.radius_perp / (param.hbar * 2.0 * pi * param.c_light);
     const cplx es = param.eps_substrate(i);
     const surf_coef_type& c = surf_coef(i);
     const cplx K = 8.0 * pi * x * f.C * f.n_a;

@@ -128,7 +128,7 @@ void write2screen2file(const rt::FArray<double, 1>& spectrum, param_type& param)
   header_line(u, "# Temperature (K)           : ", param.temperature);
   header_line(u, "# Parallel radius (nm)      : ", param.radius_par);
   header_line(u, "# Perpendicular radius (nm) : ", param.radius_perp);
-  header_line(u, "# Truncation parameter      : ", param.truncation);
+  header_line(u, "# Truncation parameter      : ", param.abs_truncation);
   header_line(u, "# Flattening parameter(xi0) : ", param.xi0);
   header_line(u, "# Foci distance (nm)        : ", param.foci_distance);
   header_line(u, "# Coverage                  : ", param.coverage);

@@ -51,7 +51,7 @@ void Linear_Grid(double* table, double start, double step, int n) {
 namespace potential_detail {
 
 double z_interface(Shape shape, const param_type& param) {
-  if (shape == Shape::oblate) return param.xi0 * param.truncation;
+  if (shape == Shape::oblate) return param.xi0 * param.abs_truncation;
   return std::abs(param.truncation_height) / param.foci_distance;
 }
 

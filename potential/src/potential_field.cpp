@@ -18,9 +18,9 @@ potential_field::potential_field(Shape shape, const rt::FArray<cplx, 2>& Mpole_c
     : shape_(shape) {
   const double pi = std::numbers::pi;
   L_ = param.Mpole_order;
-  fa_ = param.foci_distance / param.radius_perp2;
+  fa_ = param.foci_distance / param.radius_perp;
   x0_ = param.xi0;
-  t_ = param.truncation;
+  t_ = param.abs_truncation;
   zs_ = potential_detail::z_interface(shape, param);
   const double th = param.field_theta;
   ph_ = param.field_phi;

@@ -77,9 +77,9 @@ void potential_map(Shape shape, const rt::FArray<cplx, 2>& Mpole_coef,
   rt::Unit& fim = rt::open_out(imag_file);
   rt::fmt_write(fim, "(3a25)", {"x1", "x2", "potential"});
 
-  const double fa = param.foci_distance / param.radius_perp2;
+  const double fa = param.foci_distance / param.radius_perp;
   const double zs = z_interface(shape, param);
-  const double t = param.truncation;
+  const double t = param.abs_truncation;
   const double x0 = param.xi0;
   // Grid ratio: the in-plane extent along x and y is 2 radius_par/radius_perp.
   const double r = param.radius_par / param.radius_perp;     // oblate

@@ -179,7 +179,7 @@ TEST(DipoleRun, PolarizabilityTableHoldsOneRecordPerEnergyOfParallelAndPerpendic
     ASSERT_EQ(lines.size(), 6u) << r.out << r.err;
 
     const param_type p = fixture::island(8.8, std::stod(rperp), 0.99, 1, 1.0, 1.0);
-    const double R = p.radius_perp2, Vn = p.island_volume / (R * R * R);
+    const double R = p.radius_perp, Vn = p.island_volume / (R * R * R);
     const double a = 8.8 / R;
     const double Lz = fixture::axial_depolarization(1.0, a), Lx = (1.0 - Lz) / 2.0;
     const double V = 4.0 * pi / 3.0 * a * a;

@@ -26,7 +26,7 @@ TEST(SpheroidShapeFactors, MatchTextbookDepolarisationFactorsAndSumRule) {
   for (const auto& s : kShapes) {
     SCOPED_TRACE(testing::Message() << "rpar " << s.rpar << " rperp " << s.rperp);
     const param_type p = fixture::island(s.rpar, s.rperp, 1.0, 1, 1.0, 1.0);
-    const double q = p.foci_distance / p.radius_perp2;
+    const double q = p.foci_distance / p.radius_perp;
     const auto f = spheroid_shape_factors(p.island_type == "oblate", p.xi0, q);
     // Semi-axes in units of R: rpar/R in the plane (twice), 1 along the normal.
     const double a = s.rpar / s.rperp;

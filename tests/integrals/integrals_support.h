@@ -19,7 +19,6 @@ inline param_type island(double r_par, double r_perp, double t, int M, const cha
   param_type p;
   p.radius_par = r_par;
   p.radius_perp = r_perp;
-  p.radius_perp2 = r_perp;
   const bool oblate = r_perp < r_par;
   p.island_type = oblate ? "oblate" : "prolate";
   p.xi0 = oblate ? r_perp / std::sqrt(r_par * r_par - r_perp * r_perp)
@@ -27,7 +26,8 @@ inline param_type island(double r_par, double r_perp, double t, int M, const cha
   p.foci_distance = r_perp / p.xi0;
   p.truncation_height = t * r_perp;
   p.truncated_above = t >= 0;
-  p.truncation = std::fabs(t);
+  p.truncation = t;
+  p.abs_truncation = std::fabs(t);
   p.Mpole_order = M;
   p.integration = method;
   p.n_gauleg = 250;

@@ -141,7 +141,7 @@ TEST(QuadratureLog, LimitReachedTakesPrecedenceOverRoundingAtTheLastBisection) {
     a.quad_height = plane_height_oblate(p);
     double v;
     r = in_process::call(
-        [&] { integrate_dqag([&a](double eta) { return integrand_PPi_oblate(eta, a); }, p.truncation, v, p); });
+        [&] { integrate_dqag([&a](double eta) { return integrand_PPi_oblate(eta, a); }, p.abs_truncation, v, p); });
     ASSERT_FALSE(r.error);
     ASSERT_EQ(last_quad_report().last, 10) << "the integration no longer uses all subintervals";
   }

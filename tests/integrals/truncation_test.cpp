@@ -157,7 +157,7 @@ TEST(TruncationIntegrals, RegularImageMultipolesOfLowDegreeAreKnownFunctions) {
         const int M = 3;
         const param_type p = island(g.r_par, g.r_perp, g.t, M, method);
         const tables a = compute(p);
-        const double x = p.xi0, t = p.truncation, h = x * t;
+        const double x = p.xi0, t = p.abs_truncation, h = x * t;
         const double sigma = g.r_perp < g.r_par ? 1.0 : -1.0, s = x * x + sigma;
         auto Pl = [](int l, int m, double e) {  // P_l^m(e), l <= 3, m <= 1
           const double r = std::sqrt(1 - e * e);

@@ -57,7 +57,7 @@ param_type film_param(const char* network, bool truncated_above) {
   p.eps_substrate.allocate({{{1, 2}}});
   p.eps_substrate(1) = cplx(2.25, 0.1);
   p.eps_substrate(2) = cplx(-3.0, 1.5);
-  p.radius_perp2 = 7.0;
+  p.radius_perp = 7.0;
   p.radius_base = 8.8;
   p.truncation_height = 3.5;
   p.truncated_above = truncated_above;

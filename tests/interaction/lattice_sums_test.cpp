@@ -50,7 +50,7 @@ param_type continuum_param(const char* network) {
   p.network = network;
   p.n_lattice = 500;
   p.n_gauleg = 250;
-  p.radius_perp2 = 7.0;
+  p.radius_perp = 7.0;
   p.radius_base = 8.8;
   p.density = 1.0 / (40.0 * 40.0);
   p.lattice_constant = 40.0;

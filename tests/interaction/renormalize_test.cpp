@@ -21,7 +21,7 @@ param_type one_energy_param(bool truncated_above, cplx es) {
   p.n_energy = 1;
   p.eps_ambient = 1.0;
   p.coverage = 0.39;
-  p.radius_perp2 = 7.0;
+  p.radius_perp = 7.0;
   p.radius_base = 8.8;
   p.truncation_height = 3.5;  // d = 0.5
   p.truncated_above = truncated_above;

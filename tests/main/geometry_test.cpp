@@ -53,10 +53,10 @@ TEST(Geometry, TruncatedSpheroidsOfBothShapes) {
     EXPECT_NEAR(p.radius_base, r, 1e-14 * r);
     EXPECT_DOUBLE_EQ(p.truncation_height, c.t * c.r_perp);
     EXPECT_EQ(p.truncated_above, c.t >= 0);
-    EXPECT_DOUBLE_EQ(p.truncation, std::fabs(c.t));
+    EXPECT_EQ(p.truncation, c.t);
+    EXPECT_EQ(p.abs_truncation, std::fabs(c.t));
     EXPECT_DOUBLE_EQ(p.shape_ratio, 2.0 * r / ((1.0 + c.t) * c.r_perp));
     EXPECT_NEAR(p.mean_thickness, p.density * v, 1e-12 * p.density * v);
-    EXPECT_EQ(p.radius_perp2, c.r_perp);
   }
 }
 
@@ -67,7 +67,8 @@ TEST(Geometry, HalfPlaneBelowCentre) {
   EXPECT_NEAR(p.radius_base, 8.8 * std::sqrt(0.75), 1e-14);
   EXPECT_DOUBLE_EQ(p.truncation_height, -3.5);
   EXPECT_FALSE(p.truncated_above);
-  EXPECT_EQ(p.truncation, 0.5);
+  EXPECT_EQ(p.truncation, -0.5);
+  EXPECT_EQ(p.abs_truncation, 0.5);
   EXPECT_NEAR(p.shape_ratio, 2.0 * 8.8 * std::sqrt(0.75) / 3.5, 1e-14);
   EXPECT_NEAR(p.island_volume, pi * 0.25 * 2.5 / 3.0 * 8.8 * 8.8 * 7.0, 1e-11);
 }

@@ -126,7 +126,6 @@ struct IslandRun {
     // A consistent oblate geometry and film, so that the truncation
     // integrals and the surface coefficients can be computed from them.
     param.radius_perp = 7.0;
-    param.radius_perp2 = 7.0;
     param.foci_distance = 7.0 / xi0;
     param.radius_par = param.foci_distance * std::sqrt(xi0 * xi0 + 1.0);
     param.truncation_height = t * 7.0;

@@ -42,7 +42,8 @@ inline param_type make_param(int M, double xi0, double t, bool above, int n_ener
   param_type p;
   p.Mpole_order = M;
   p.xi0 = xi0;
-  p.truncation = t;
+  p.truncation = above ? t : -t;
+  p.abs_truncation = t;
   p.truncated_above = above;
   p.field_theta = 0.7853981633974483;
   p.field_phi = 0.0;

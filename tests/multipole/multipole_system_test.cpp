@@ -115,7 +115,7 @@ TEST(MultipoleSystem, ExactZerosAndRowsWithoutDipoleTerms) {
     System s(M);
     Set_Multipole_System(s.A, s.b, 2, p, s.int_X, s.int_Z, s.norm_ll);
     const cplx ea = 1.0, es = p.eps_substrate(2);
-    const double x = p.xi0, t = p.truncation;
+    const double x = p.xi0, t = p.abs_truncation;
     const double p1_0 = s.int_Z(1, 0).p, dp1_1 = s.int_Z(1, 1).dp;
     for (int l = 1; l <= M; ++l) {
       EXPECT_EQ(s.b(l, 1).imag(), 0.0) << l;

@@ -34,7 +34,6 @@ struct Island {
     p.island_type = oblate ? "oblate" : "prolate";
     p.radius_par = rpar;
     p.radius_perp = rperp;
-    p.radius_perp2 = rperp;
     p.foci_distance = rperp / xi0;
     p.truncation_height = t * rperp;
     p.integration = integration;

@@ -19,12 +19,12 @@ inline param_type island(double rpar, double rperp, double t, int order, cplx es
   param_type p;
   p.radius_par = rpar;
   p.radius_perp = rperp;
-  p.radius_perp2 = rperp;
   const bool oblate = rperp < rpar;
   p.island_type = oblate ? "oblate" : "prolate";
   p.xi0 = rperp / std::sqrt(oblate ? rpar * rpar - rperp * rperp : rperp * rperp - rpar * rpar);
   p.foci_distance = rperp / p.xi0;
-  p.truncation = std::abs(t);
+  p.truncation = t;
+  p.abs_truncation = std::abs(t);
   p.truncation_height = t * rperp;
   p.truncated_above = t >= 0.0;
   p.Mpole_order = order;

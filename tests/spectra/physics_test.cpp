@@ -267,7 +267,7 @@ TEST(FirstOrder, InvariantSAbsorbanceDoesNotDependOnTheLengthUnit) {
   rt::FArray<double, 1> a, b;
   screen_of([&] { a = spectrum_of(p, film); });
   param_type p2 = make_param(energies, es, "invariants", "A", "s");
-  p2.radius_perp2 = 2 * p.radius_perp2;
+  p2.radius_perp = 2 * p.radius_perp;
   const auto film2 = coefs(3, [&](int i) {
     surf_coef_type c = film(i);
     return surf_coef_type{c.c1 / 2.0, c.c2 / 2.0, c.c3 / 4.0, c.c4 / 4.0};

@@ -36,6 +36,7 @@ param_type results_param(const char* out) {
   p.radius_par = 8.5;
   p.radius_perp = 7.0;
   p.truncation = 0.75;
+  p.abs_truncation = 0.75;
   p.xi0 = 0.5;
   p.foci_distance = 14.0;
   p.coverage = 0.25;

@@ -36,7 +36,7 @@ inline param_type make_param(const std::vector<double>& energies, const std::vec
   p.eps_ambient = 1.0;
   p.hbar = 6.582122038336941e-16;
   p.c_light = 2.997924624722821e17;
-  p.radius_perp2 = 7.0;
+  p.radius_perp = 7.0;
   return p;
 }
 

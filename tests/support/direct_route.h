@@ -14,7 +14,7 @@ template <class PQi, class PPi, class dPQi, class dPPi>
 void int_XZ(rt::FArray<int_X_type, 3>& int_X, const param_type& param, double h, PQi f_PQi, PPi f_PPi,
             dPQi f_dPQi, dPPi f_dPPi) {
   const int M = param.Mpole_order;
-  const double t = param.truncation;
+  const double t = param.abs_truncation;
   quad_args_type a;
   a.quad_xi0 = param.xi0;
   a.quad_height = h;

@@ -7,7 +7,7 @@
 
 void write_dipole_polarizabilities(const param_type& param,
                                    const rt::FArray<cplx, 3>& island_response) {
-  const double R = param.radius_perp2;
+  const double R = param.radius_perp;
   const double Vn = param.island_volume / (R * R * R);
   for (int i = 1; i <= param.n_energy; ++i)
     write_polarizability_record(param.energy(i), island_response(1, 1, i) / Vn,

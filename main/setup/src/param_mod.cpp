@@ -154,13 +154,10 @@ void derive_geometry(param_type& param) {
 
   if (!(std::fabs(t) <= 1.0)) fatal({"ERROR : abs(Truncation ration) too big "});
 
-  if (t < 0.0) {
-    param.truncated_above = false;
-    param.truncation = std::fabs(t);
-  } else {
-    param.truncated_above = true;
-  }
-  param.radius_perp2 = r_perp;
+  // The centre below the plane (t < 0) or on or above it; the truncation
+  // ratio itself stays as read.
+  param.truncated_above = !(t < 0.0);
+  param.abs_truncation = t < 0.0 ? std::fabs(t) : t;
 }
 
 void set_normalisation(rt::FArray<double, 3>& norm_ll, const param_type& param) {

@@ -12,65 +12,69 @@ using cplx = std::complex<double>;
 // One run's parameters: the 31 values of "Vardolin.inc" over their defaults,
 // the derived island geometry, the settings the file does not set, and the
 // energy grid with the dielectric functions on it. Units: eV, nm, rad, K.
+// The derivation (derive_geometry) sets radius_base, xi0, foci_distance,
+// abs_truncation, truncation_height, truncated_above, island_type,
+// island_volume, shape_ratio, mean_thickness and density, and rewrites
+// coverage and lattice_constant; nothing changes them afterwards.
 struct param_type {
-  double energy_min = 0;
-  double energy_max = 0;
-  double angle = 0;
-  double field_phi = 0;
-  double field_theta = 0;
-  rt::Text<1> polarization;
-  rt::Text<10> geometry;
-  rt::Text<10> island_material;
-  rt::Text<10> substrate_material;
-  rt::Text<10> coating_material;
-  rt::Text<20> mean_free_path;
-  bool surface_effects = false;
-  double temperature = 0;
-  double radius_par = 0;
-  double radius_perp = 0;
-  double radius_perp2 = 0;
-  double radius_base = 0;
-  double xi0 = 0;
-  double foci_distance = 0;
-  double truncation = 0;
-  double truncation_height = 0;
-  bool truncated_above = false;
-  rt::Text<10> island_type;
-  double coating_thickness = 0;
-  double island_volume = 0;
-  double shape_ratio = 0;
-  double mean_thickness = 0;
-  rt::Text<15> network;
-  double coverage = 0;
-  double density = 0;
-  double lattice_constant = 0;
-  rt::Text<10> interaction;
-  rt::Text<200> dielectric_dir;
-  rt::Text<200> result_file;
-  rt::Text<20> fresnel;
-  rt::Text<4> out;
-  rt::Text<200> exp_file;
-  bool compare_exp = false;
-  bool write_multipoles = false;
-  bool write_polarizability = false;
-  rt::Text<10> bound;
-  double energy_pot = 0;
-  int n_energy = 0;
-  int n_lattice = 0;
-  int Mpole_order = 0;
-  rt::Text<20> integration;
-  int n_gauleg = 0;
-  int quad_limit = 0;
-  double quad_epsabs = 0;
-  double quad_epsrel = 0;
-  double solver_tol = 0;
-  double eps_ambient = 0;
-  double hbar = 0;
-  double c_light = 0;
-  rt::FArray<double, 1> energy;           // (1:n_energy)
-  rt::FArray<cplx, 1> eps_island;         // (1:n_energy)
-  rt::FArray<cplx, 1> eps_substrate;      // (1:n_energy)
-  rt::FArray<cplx, 1> eps_coating;        // (1:n_energy), "coated" model only
+  double energy_min = 0;                 // first photon energy of the grid (eV)
+  double energy_max = 0;                 // last photon energy of the grid (eV)
+  double angle = 0;                      // angle of incidence of the light (rad)
+  double field_phi = 0;                  // azimuth of the island's uniform exciting field (rad)
+  double field_theta = 0;                // polar angle of that field from the substrate normal (rad)
+  rt::Text<1> polarization;              // polarisation of the light: "s" or "p"
+  rt::Text<10> geometry;                 // island model: "island", "Yamaguchi" or "coated"
+  rt::Text<10> island_material;          // base name of the island material's dielectric table
+  rt::Text<10> substrate_material;       // base name of the substrate's dielectric table
+  rt::Text<10> coating_material;         // base name of the coating shell's table ("coated")
+  rt::Text<20> mean_free_path;           // finite-size correction of the island metal
+  bool surface_effects = false;          // adds the surface term of the finite-size correction
+  double temperature = 0;                // temperature of the finite-size correction (K)
+  double radius_par = 0;                 // radius of the spheroid parallel to the substrate (nm)
+  double radius_perp = 0;                // radius along the substrate normal (nm); the length unit R
+  double radius_base = 0;                // largest radius of the island parallel to the substrate (nm)
+  double xi0 = 0;                        // radial spheroidal coordinate of the island surface
+  double foci_distance = 0;              // half the distance between the foci (nm)
+  double truncation = 0;                 // truncation ratio t as read (-1 to 1): plane t*radius_perp below the centre
+  double abs_truncation = 0;             // |t|: distance of the plane from the centre in units of radius_perp
+  double truncation_height = 0;          // height t*radius_perp of the centre above the plane, signed (nm)
+  bool truncated_above = false;          // the centre lies on or above the plane (t of 0 or more)
+  rt::Text<10> island_type;              // "oblate" or "prolate"
+  double coating_thickness = 0;          // thickness of the coating shell, "coated" (nm)
+  double island_volume = 0;              // volume of the truncated spheroid (nm^3)
+  double shape_ratio = 0;                // width 2*radius_base over height (1 + t)*radius_perp of the island
+  double mean_thickness = 0;             // island volume per unit area (nm)
+  rt::Text<15> network;                  // island arrangement: "square", "hexagonal", "MFT" or "RPT"
+  double coverage = 0;                   // fraction of the substrate covered by the islands
+  double density = 0;                    // islands per unit area (nm^-2)
+  double lattice_constant = 0;           // island-island distance (nm)
+  rt::Text<10> interaction;              // island-island interaction: "none", "dipole" or "quadrupole"
+  rt::Text<200> dielectric_dir;          // directory of the dielectric tables and of "Finite_Size"
+  rt::Text<200> result_file;             // base name of the results file
+  rt::Text<20> fresnel;                  // family of thin-film formulas of the spectrum
+  rt::Text<4> out;                       // quantity computed: "R", "T", "A", "DR" or "DT"
+  rt::Text<200> exp_file;                // base name of the measured spectrum
+  bool compare_exp = false;              // compare with the measured spectrum
+  bool write_multipoles = false;         // write the multipole table
+  bool write_polarizability = false;     // write the polarizability table
+  rt::Text<10> bound;                    // extra result at one photon energy: "none" or "Pot" (potential map)
+  double energy_pot = 0;                 // photon energy of the potential map (eV)
+  int n_energy = 0;                      // number of photon energies of the grid
+  int n_lattice = 0;                     // half-width of the lattice sums, multiplier of the radial limit
+  int Mpole_order = 0;                   // highest multipole order M (2M unknowns per azimuthal order)
+  rt::Text<20> integration;              // method of the truncation integrals: "quadpack" or "gauleg"
+  int n_gauleg = 0;                      // node count of every fixed Gauss-Legendre rule
+  int quad_limit = 0;                    // subinterval limit of the adaptive quadrature
+  double quad_epsabs = 0;                // absolute accuracy of the adaptive quadrature
+  double quad_epsrel = 0;                // relative accuracy of the adaptive quadrature
+  double solver_tol = 0;                 // relative residual tolerance of the linear solver
+  double eps_ambient = 0;                // dielectric constant of the ambient medium (real)
+  double hbar = 0;                       // reduced Planck constant (eV s)
+  double c_light = 0;                    // speed of light (nm/s)
+  rt::FArray<double, 1> energy;          // photon-energy grid (1:n_energy) (eV)
+  rt::FArray<cplx, 1> eps_island;        // island material's dielectric function on the grid
+  rt::FArray<cplx, 1> eps_substrate;     // substrate's dielectric function on the grid
+  rt::FArray<cplx, 1> eps_coating;       // coating shell's dielectric function on the grid, "coated" only
 };
 
 // Integrals over the truncated island surface for one pair of multipole

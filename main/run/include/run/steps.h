@@ -26,7 +26,7 @@ void write_multipole_record(const param_type& param, const rt::FArray<cplx, 2>& 
                             int i_energy);
 
 // The polarizability table of the dipole models: one record a1/Vn, a3/Vn per
-// photon energy (Vn the island volume in units of radius_perp2^3), after any
+// photon energy (Vn the island volume in units of radius_perp^3), after any
 // records an island-model run of this process left on the connection; the
 // file is closed once the table is complete.
 void write_dipole_polarizabilities(const param_type& param,

@@ -16,7 +16,8 @@ void set_defaults(param_type& param);
 void Read_Param(param_type& param);
 // Derives radius_base, density, lattice_constant, coverage, island_type, xi0,
 // foci_distance, island_volume, mean_thickness, shape_ratio,
-// truncation_height, truncated_above, truncation and radius_perp2.
+// truncation_height, truncated_above and abs_truncation from the values read
+// (the truncation ratio keeps its sign).
 void derive_geometry(param_type& param);
 
 // Normalisation factors of products of associated Legendre functions.
