@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "direct_route.h"
+#include "island_record.h"
 #include "model/model.h"
 #include "spheroidal.h"
 
@@ -16,23 +17,10 @@ namespace {
 
 // Island geometry as the parameter derivation gives it, defaults otherwise.
 param_type island(double r_par, double r_perp, double t, int M, const char* method) {
-  param_type p;
-  p.radius_par = r_par;
-  p.radius_perp = r_perp;
-  const bool oblate = r_perp < r_par;
-  p.island_type = oblate ? "oblate" : "prolate";
-  p.xi0 = oblate ? r_perp / std::sqrt(r_par * r_par - r_perp * r_perp)
-                 : r_perp / std::sqrt(r_perp * r_perp - r_par * r_par);
-  p.foci_distance = r_perp / p.xi0;
-  p.truncation_height = t * r_perp;
-  p.truncation = t;
-  p.abs_truncation = std::fabs(t);
+  param_type p = island_record::island(r_par, r_perp, t);
   p.Mpole_order = M;
   p.integration = method;
-  p.n_gauleg = 250;
-  p.quad_limit = 30;
-  p.quad_epsabs = 9.999999960041972e-13;
-  p.quad_epsrel = 9.999999717180685e-10;
+  parse_modes(p);
   return p;
 }
 

@@ -7,6 +7,7 @@
 
 #include "interaction_mod.h"
 #include "rt/runtime.h"
+#include "setup/setup.h"
 
 namespace {
 
@@ -41,15 +42,17 @@ int main() {
   report("hexagonal_lattice_sum N=500, x=0.5, n=2:",
          best_ms(20, [&] { return hexagonal_lattice_sum(0.5, 2, N); }, sink));
 
+  // Islands of radii 8.8 and 7 nm cut at half height, 25 nm apart.
   param_type p;
-  p.n_lattice = N;
-  p.n_gauleg = 250;
-  p.radius_perp = 7.0;
-  p.radius_base = 8.8;
+  set_default_values(p);
+  p.truncation = 0.5;
+  set_mode(p, Interaction::dipole);
   p.lattice_constant = 25.0;
-  p.density = 1.0 / (25.0 * 25.0);
   for (const char* net : {"square", "hexagonal", "MFT"}) {
     p.network = net;
+    parse_modes(p);
+    p.coverage = 3.141592653589793 * 8.8 * 8.8 / (25.0 * 25.0);
+    derive_geometry(p);
     const double ms = best_ms(5, [&] {
       double s = 0;
       for (int n = 2; n <= 4; ++n) s += lattice_sum(0.0, n, p) + lattice_sum(0.5, n, p);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "island_record.h"
 #include "model/model.h"
 #include "rt/runtime.h"
 #include "run/steps.h"
@@ -24,34 +25,9 @@ namespace {
 using clk = std::chrono::steady_clock;
 
 param_type make_param(int M, int nE) {
-  param_type p;
+  param_type p = island_record::island(8.8, 7.0, 0.5);
   p.Mpole_order = M;
-  p.radius_par = 8.8;
-  p.radius_perp = 7.0;
-  p.xi0 = 7.0 / std::sqrt(8.8 * 8.8 - 7.0 * 7.0);
-  p.foci_distance = 7.0 / p.xi0;
-  p.truncation = 0.5;
-  p.abs_truncation = 0.5;
-  p.truncation_height = 3.5;
-  p.truncated_above = true;
-  p.island_type = "oblate";
-  p.integration = "gauleg";
-  p.n_gauleg = 250;
-  p.quad_limit = 30;
-  p.quad_epsabs = 9.999999960041972e-13;
-  p.quad_epsrel = 9.999999717180685e-10;
-  p.field_theta = 0.7853981633974483;
-  p.field_phi = 0.0;
-  p.eps_ambient = 1.0;
-  p.solver_tol = 9.999999747378752e-06;
-  p.bound = "none";
-  p.interaction = "none";
-  p.network = "square";
-  p.coverage = 0.3922219;
-  p.density = p.coverage / (3.141592653589793 * 8.8 * 8.8);
-  p.lattice_constant = 1.0 / std::sqrt(p.density);
-  p.angle = 0.7853981633974483;
-  p.polarization = "p";
+  set_mode(p, Integration::gauleg);
   p.n_energy = nE;
   p.energy.allocate({{{1, nE}}});
   p.eps_island.allocate({{{1, nE}}});

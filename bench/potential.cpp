@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "island_record.h"
 #include "model/model.h"
 #include "potential/potential.h"
 #include "potential_mod.h"
@@ -18,27 +19,10 @@ namespace {
 using clk = std::chrono::steady_clock;
 
 param_type make_param(int M) {
-  param_type p;
+  param_type p = island_record::island(8.8, 7.0, 0.5);
   p.Mpole_order = M;
-  p.radius_par = 8.8;
-  p.radius_perp = 7.0;
-  p.xi0 = 7.0 / std::sqrt(8.8 * 8.8 - 7.0 * 7.0);
-  p.foci_distance = 7.0 / p.xi0;
-  p.truncation = 0.5;
-  p.abs_truncation = 0.5;
-  p.truncation_height = 3.5;
-  p.truncated_above = true;
-  p.island_type = "oblate";
-  p.integration = "gauleg";
-  p.n_gauleg = 250;
-  p.eps_ambient = 1.0;
-  p.field_theta = 0.7853981633974483;
-  p.energy.allocate({{{1, 1}}});
-  p.eps_island.allocate({{{1, 1}}});
-  p.eps_substrate.allocate({{{1, 1}}});
-  p.energy(1) = 3.0;
-  p.eps_island(1) = cplx(-4.0, 0.3);
-  p.eps_substrate(1) = cplx(3.0, 0.0);
+  set_mode(p, Integration::gauleg);
+  island_record::set_grid(p, {3.0}, cplx(-4.0, 0.3), cplx(3.0, 0.0));
   return p;
 }
 

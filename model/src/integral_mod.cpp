@@ -37,15 +37,15 @@ void Get_Int_XZ(rt::FArray<int_X_type, 3>& int_X, rt::FArray<int_Z_type, 2>& int
   if (!oblate && shape != "prolate")
     throw rt::fatal_error::pause_and_stop(rt::list_format({"Error in Get_Int_XZ for param%island_type"}));
 
-  if (param.integration == "gauleg") {
-    if (oblate) Int_XZ_gauleg_oblate(int_X, param);
-    else Int_XZ_gauleg_prolate(int_X, param);
-  } else if (param.integration == "quadpack") {
-    if (oblate) Int_XZ_quadpack_oblate(int_X, param);
-    else Int_XZ_quadpack_prolate(int_X, param);
-  } else {
-    // Never run the energy loop on a table that was not computed.
-    throw rt::fatal_error::pause_and_stop(rt::list_format({"Error in the integration method !"}));
+  switch (param.mode.integration) {
+    case Integration::gauleg:
+      if (oblate) Int_XZ_gauleg_oblate(int_X, param);
+      else Int_XZ_gauleg_prolate(int_X, param);
+      break;
+    case Integration::quadpack:
+      if (oblate) Int_XZ_quadpack_oblate(int_X, param);
+      else Int_XZ_quadpack_prolate(int_X, param);
+      break;
   }
 
   const int M = param.Mpole_order;

@@ -69,14 +69,13 @@ void image_dipole_response(int order, cplx P, cplx Z, cplx b, double h, cplx a[4
 }
 
 void Yamaguchi(param_type& param, rt::FArray<cplx, 3>& island_response) {
-  if (param.geometry == "Yamaguchi") {
-    Spheroid_Yamaguchi(param, island_response);
-  } else if (param.geometry == "coated") {
+  if (param.mode.geometry == Geometry::coated)
     Coating_Yamaguchi(param, param.eps_coating, island_response);
-  }
+  else
+    Spheroid_Yamaguchi(param, island_response);
 
   // The dipole models have no quadrupole interaction: the dipole one serves.
-  if (param.interaction.view() == "quadrupole") param.interaction = "dipole";
+  if (param.mode.interaction == Interaction::quadrupole) set_mode(param, Interaction::dipole);
 }
 
 void Spheroid_Yamaguchi(param_type& param, rt::FArray<cplx, 3>& island_response) {

@@ -14,7 +14,7 @@ namespace {
 constexpr double pi = std::numbers::pi;
 
 bool continuum_network(const param_type& param) {
-  return param.network == "MFT" || param.network == "RPT";
+  return param.mode.network == Network::MFT || param.mode.network == Network::RPT;
 }
 
 // A film without islands (zero coverage: density 0, infinite lattice
@@ -45,7 +45,7 @@ void surf_coef_dipole_interaction(rt::FArray<surf_coef_type, 1>& surf_coef,
     a(1, i) = alpha(1, i);
     a(2, i) = alpha(3, i);
   }
-  if (param.network == "RPT") rpt_renormalize(d, param, a);
+  if (param.mode.network == Network::RPT) rpt_renormalize(d, param, a);
 
   // The coefficients without interaction of (a1', 0, a3', 0).
   rt::FArray<cplx, 2> alpha_eff({{{1, 4}, {1, nE}}});

@@ -8,7 +8,6 @@
 
 #include "interaction_mod.h"
 #include "model/model.h"
-#include "rt/runtime.h"
 
 namespace {
 
@@ -98,22 +97,15 @@ double mft_radial_integral(double x, int n, double U, int Ng, double radius_base
 
 double lattice_sum(double p, int n, const param_type& param) {
   const double R = param.radius_perp;
-  if (param.network == "square") {
+  if (param.mode.network == Network::square)
     return square_lattice_sum(2.0 * p * R / param.lattice_constant, n, param.n_lattice);
-  }
-  if (param.network == "hexagonal") {
+  if (param.mode.network == Network::hexagonal)
     return hexagonal_lattice_sum(2.0 * p * R / param.lattice_constant, n, param.n_lattice);
-  }
-  if (param.network == "MFT" || param.network == "RPT") {
-    // rho in units of the contact distance 2 radius_base; b is the lattice
-    // constant in that unit. The ring between rho and rho + drho holds
-    // 2 pi rho drho / b^2 islands and K scales with b^(n+1).
-    const double b = 1.0 / (std::sqrt(param.density) * 2.0 * param.radius_base);
-    const double x = 2.0 * p * R / (2.0 * param.radius_base);
-    const double U = param.n_lattice * b;
-    return 2.0 * pi * std::pow(b, n - 1) *
-           mft_radial_integral(x, n, U, param.n_gauleg, param.radius_base);
-  }
-  throw rt::fatal_error::pause_and_stop(
-      rt::list_format({"Error in the nature of network : ", param.network, " not supported yet !"}));
+  // "MFT" and "RPT": rho in units of the contact distance 2 radius_base; b is
+  // the lattice constant in that unit. The ring between rho and rho + drho
+  // holds 2 pi rho drho / b^2 islands and K scales with b^(n+1).
+  const double b = 1.0 / (std::sqrt(param.density) * 2.0 * param.radius_base);
+  const double x = 2.0 * p * R / (2.0 * param.radius_base);
+  const double U = param.n_lattice * b;
+  return 2.0 * pi * std::pow(b, n - 1) * mft_radial_integral(x, n, U, param.n_gauleg, param.radius_base);
 }

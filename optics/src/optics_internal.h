@@ -29,30 +29,35 @@ struct invariant_type {
   double I4 = 0;
 };
 
-// Formula families; each loops over all energies and writes spectrum(i).
+// Formula families; each loops over all energies and writes spectrum(i):
+// the reflection formulas the reflectance (Quantity::R) or the differential
+// reflectivity (Quantity::DR), the transmission formulas the transmittance
+// (T) or the differential transmittance (DT), as `quantity` says.
 void diff_ref_coef_constitutive(rt::FArray<double, 1>& spectrum,
                                 const rt::FArray<surf_coef_type, 1>& surf_coef,
-                                const param_type& param);
+                                const param_type& param, Quantity quantity);
 void diff_tran_coef_constitutive(rt::FArray<double, 1>& spectrum,
                                  const rt::FArray<surf_coef_type, 1>& surf_coef,
-                                 const param_type& param);
+                                 const param_type& param, Quantity quantity);
 void diff_ref_coef_constitutive_all(rt::FArray<double, 1>& spectrum,
                                     const rt::FArray<surf_coef_type, 1>& surf_coef,
-                                    const param_type& param);
+                                    const param_type& param, Quantity quantity);
 void diff_tran_coef_constitutive_all(rt::FArray<double, 1>& spectrum,
                                      const rt::FArray<surf_coef_type, 1>& surf_coef,
-                                     const param_type& param);
+                                     const param_type& param, Quantity quantity);
 void coef_invariants(rt::FArray<invariant_type, 1>& invariants,
                      const rt::FArray<surf_coef_type, 1>& surf_coef, const param_type& param);
 void diff_ref_coef_invariants(rt::FArray<double, 1>& spectrum,
                               const rt::FArray<invariant_type, 1>& invariants,
-                              const param_type& param);
+                              const param_type& param, Quantity quantity);
 void diff_tran_coef_invariants(rt::FArray<double, 1>& spectrum,
                                const rt::FArray<invariant_type, 1>& invariants,
-                               const param_type& param);
+                               const param_type& param, Quantity quantity);
+// The absorbance.
 void Absorp_coef_invariants(rt::FArray<double, 1>& spectrum,
                             const rt::FArray<invariant_type, 1>& invariants,
                             const param_type& param);
+// The thin-layer formula of the differential reflectivity.
 void diff_ref_coef_aspnes(rt::FArray<double, 1>& spectrum,
                           const rt::FArray<surf_coef_type, 1>& surf_coef, const param_type& param);
 

@@ -72,20 +72,18 @@ void surf_const_coef_island(rt::FArray<surf_coef_type, 1>& surf_coef,
   const int nE = param.n_energy;
   rt::FArray<cplx, 2> alpha({{{1, 4}, {1, nE}}});
   rt::FArray<cplx, 2> alpha_q({{{1, 3}, {1, nE}}});
-  const std::string interaction = param.interaction.trimmed();
-  if (interaction == "none") {
-    polarizability_island(alpha, island_response, param);
-    surf_coef_no_interaction(surf_coef, alpha, param);
-  } else if (interaction == "dipole") {
-    polarizability_island(alpha, island_response, param);
-    surf_coef_dipole_interaction(surf_coef, alpha, param);
-  } else if (interaction == "quadrupole") {
-    polarizability_island(alpha, island_response, param);
-    quadrupole_response_island(alpha_q, quad_amp, param);
-    surf_coef_quadrupole_interaction(surf_coef, alpha, alpha_q, param);
-  } else {
-    throw rt::fatal_error::pause_and_stop(
-        rt::list_format({"ERROR (surf_const_coef_island): Parameter ", interaction, " not supported (yet)"}));
+  polarizability_island(alpha, island_response, param);
+  switch (param.mode.interaction) {
+    case Interaction::none:
+      surf_coef_no_interaction(surf_coef, alpha, param);
+      break;
+    case Interaction::dipole:
+      surf_coef_dipole_interaction(surf_coef, alpha, param);
+      break;
+    case Interaction::quadrupole:
+      quadrupole_response_island(alpha_q, quad_amp, param);
+      surf_coef_quadrupole_interaction(surf_coef, alpha, alpha_q, param);
+      break;
   }
 }
 
@@ -110,17 +108,18 @@ void surf_coef_no_interaction(rt::FArray<surf_coef_type, 1>& surf_coef,
 void surf_const_coef_island_Yamaguchi(rt::FArray<surf_coef_type, 1>& surf_coef,
                                       const rt::FArray<cplx, 3>& island_response,
                                       param_type& param) {
-  const std::string interaction = param.interaction.trimmed();
-  if (interaction != "none" && interaction != "dipole")
-    throw rt::fatal_error::pause_and_stop(rt::list_format(
-        {"ERROR (surf_const_coef_island_Yamaguchi): Parameter ", interaction, " not supported (yet)"}));
+  // The dipole models have no quadrupole interaction (the run gives them the
+  // dipole one instead).
+  if (param.mode.interaction == Interaction::quadrupole)
+    throw rt::fatal_error::pause_and_stop(rt::list_format({"ERROR (surf_const_coef_island_Yamaguchi): Parameter ",
+                                                           param.interaction.trimmed(), " not supported (yet)"}));
   // The dipole models keep a(l + 2(j - 1)) of energy i in element (l, j, i).
   const int nE = param.n_energy;
   rt::FArray<cplx, 2> alpha({{{1, 4}, {1, nE}}});
   for (int i = 1; i <= nE; ++i)
     for (int j = 1; j <= 2; ++j)
       for (int l = 1; l <= 2; ++l) alpha(l + 2 * (j - 1), i) = island_response(l, j, i);
-  if (interaction == "none")
+  if (param.mode.interaction == Interaction::none)
     surf_coef_no_interaction(surf_coef, alpha, param);
   else
     surf_coef_dipole_interaction(surf_coef, alpha, param);

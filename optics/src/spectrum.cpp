@@ -14,15 +14,6 @@ namespace {
 constexpr double pi = std::numbers::pi;
 const cplx I(0.0, 1.0);
 
-enum class Pol { p, s, other };
-
-Pol polarization_of(const param_type& param) {
-  const std::string p = param.polarization.trimmed();
-  if (p == "p") return Pol::p;
-  if (p == "s") return Pol::s;
-  return Pol::other;
-}
-
 // Geometry of incidence, formed once per call of a formula routine.
 struct Frame {
   cplx ea, n_a;
@@ -74,13 +65,15 @@ void validity_box(std::size_t hyphens, const char* routine, const char* what) {
 double norm2(cplx z) { return std::norm(z); }
 
 // Sheet formulas: reflection (transmission == false) or transmission
-// amplitudes of the film and of the bare substrate; kappa_on adds c4.
+// amplitudes of the film and of the bare substrate; kappa_on adds c4. The
+// differential quantity when `differential`, else the reflectance or the
+// transmittance.
 void constitutive(rt::FArray<double, 1>& spectrum, const rt::FArray<surf_coef_type, 1>& surf_coef,
-                  const param_type& param, bool transmission, bool kappa_on,
+                  const param_type& param, bool transmission, bool differential, bool kappa_on,
                   const char* routine) {
   if (transmission) validity_box(kappa_on ? 57 : 52, routine, "transmission");
   const Frame f = frame_of(param);
-  const Pol pol = polarization_of(param);
+  const Polarization pol = param.mode.polarization;
   for (int i = 1; i <= param.n_energy; ++i) {
     Energy e = energy_frame(param, f, i);
     const surf_coef_type& c = surf_coef(i);
@@ -89,13 +82,13 @@ void constitutive(rt::FArray<double, 1>& spectrum, const rt::FArray<surf_coef_ty
     const double q = e.q;
     const cplx kappa = kappa_on ? q * q * c.c4 : cplx(0.0, 0.0);
     cplx r, t, r0, t0;
-    if (pol == Pol::s) {
+    if (pol == Polarization::s) {
       const cplx den = (1.0 + kappa) * f.n_a * f.C + (1.0 - kappa) * e.n_s * e.ct - I * q * c.c1;
       r = ((1.0 + kappa) * f.n_a * f.C - (1.0 - kappa) * e.n_s * e.ct + I * q * c.c1) / den;
       t = 2.0 * f.n_a * f.C / den;
       r0 = (f.n_a * f.C - e.n_s * e.ct) / (f.n_a * f.C + e.n_s * e.ct);
       t0 = 2.0 * f.n_a * f.C / (f.n_a * f.C + e.n_s * e.ct);
-    } else if (pol == Pol::p) {
+    } else {
       const double S2 = f.S * f.S;
       const cplx P = f.ea * q * q * c.c1 * c.c2 * S2 / 4.0;
       const cplx V = f.ea * c.c2 * f.n_a * e.n_s * S2;
@@ -109,27 +102,17 @@ void constitutive(rt::FArray<double, 1>& spectrum, const rt::FArray<surf_coef_ty
       t = 2.0 * f.n_a * f.C * (1.0 + P) / den;
       r0 = Fm / Fp;
       t0 = 2.0 * f.n_a * f.C / Fp;
-    } else {
-      spectrum(i) = 0.0;
-      continue;
     }
-    if (!transmission) {
-      if (param.out == "DR")
-        spectrum(i) = norm2(r / r0) - 1.0;
-      else if (param.out == "R")
-        spectrum(i) = norm2(r);
-    } else {
-      if (param.out == "DT")
-        spectrum(i) = norm2(t / t0) - 1.0;
-      else if (param.out == "T")
-        spectrum(i) = (e.n_s * e.ct / f.n_a).real() / f.C * norm2(t);
-    }
+    if (!transmission)
+      spectrum(i) = differential ? norm2(r / r0) - 1.0 : norm2(r);
+    else
+      spectrum(i) = differential ? norm2(t / t0) - 1.0 : (e.n_s * e.ct / f.n_a).real() / f.C * norm2(t);
   }
 }
 
 // Fresnel combinations of the bare substrate in the invariant formulas.
-void fresnel_pair(Pol pol, const Frame& f, const Energy& e, cplx& Fm, cplx& Fp) {
-  if (pol == Pol::s) {
+void fresnel_pair(Polarization pol, const Frame& f, const Energy& e, cplx& Fm, cplx& Fp) {
+  if (pol == Polarization::s) {
     Fm = f.n_a * f.C - e.n_s * e.ct;
     Fp = f.n_a * f.C + e.n_s * e.ct;
   } else {
@@ -146,6 +129,8 @@ cplx denominator_p(const invariant_type& v, const Frame& f, const Energy& e, cpl
   const cplx M = norm2(v.I1) * S2 * S2 * f.ea / e.es - G * H;
   return Fp * Fp - 2.0 * e.q * v.I1.imag() * S2 * (f.n_a / e.n_s) * Fp + e.q * e.q * M;
 }
+
+bool is_differential(Quantity q) { return q == Quantity::DR || q == Quantity::DT; }
 
 }  // namespace
 
@@ -164,26 +149,26 @@ cplx csqrt_optics(cplx z) {
 
 void diff_ref_coef_constitutive(rt::FArray<double, 1>& spectrum,
                                 const rt::FArray<surf_coef_type, 1>& surf_coef,
-                                const param_type& param) {
-  constitutive(spectrum, surf_coef, param, false, false, "diff_ref_coef_constitutive");
+                                const param_type& param, Quantity quantity) {
+  constitutive(spectrum, surf_coef, param, false, is_differential(quantity), false, "diff_ref_coef_constitutive");
 }
 
 void diff_tran_coef_constitutive(rt::FArray<double, 1>& spectrum,
                                  const rt::FArray<surf_coef_type, 1>& surf_coef,
-                                 const param_type& param) {
-  constitutive(spectrum, surf_coef, param, true, false, "diff_tran_coef_constitutive");
+                                 const param_type& param, Quantity quantity) {
+  constitutive(spectrum, surf_coef, param, true, is_differential(quantity), false, "diff_tran_coef_constitutive");
 }
 
 void diff_ref_coef_constitutive_all(rt::FArray<double, 1>& spectrum,
                                     const rt::FArray<surf_coef_type, 1>& surf_coef,
-                                    const param_type& param) {
-  constitutive(spectrum, surf_coef, param, false, true, "diff_ref_coef_constitutive_all");
+                                    const param_type& param, Quantity quantity) {
+  constitutive(spectrum, surf_coef, param, false, is_differential(quantity), true, "diff_ref_coef_constitutive_all");
 }
 
 void diff_tran_coef_constitutive_all(rt::FArray<double, 1>& spectrum,
                                      const rt::FArray<surf_coef_type, 1>& surf_coef,
-                                     const param_type& param) {
-  constitutive(spectrum, surf_coef, param, true, true, "diff_tran_coef_constitutive_all");
+                                     const param_type& param, Quantity quantity) {
+  constitutive(spectrum, surf_coef, param, true, is_differential(quantity), true, "diff_tran_coef_constitutive_all");
 }
 
 void coef_invariants(rt::FArray<invariant_type, 1>& invariants,
@@ -202,24 +187,20 @@ void coef_invariants(rt::FArray<invariant_type, 1>& invariants,
 
 void diff_ref_coef_invariants(rt::FArray<double, 1>& spectrum,
                               const rt::FArray<invariant_type, 1>& invariants,
-                              const param_type& param) {
+                              const param_type& param, Quantity quantity) {
   const Frame f = frame_of(param);
-  const Pol pol = polarization_of(param);
+  const Polarization pol = param.mode.polarization;
   const double S2 = f.S * f.S;
   for (int i = 1; i <= param.n_energy; ++i) {
     const invariant_type& v = invariants(i);
     Energy e = energy_frame(param, f, i);
     e.ct = cos_refraction(e.st);
-    if (pol == Pol::other) {
-      spectrum(i) = 0.0;
-      continue;
-    }
     const double q = e.q;
     cplx Fm, Fp;
     fresnel_pair(pol, f, e, Fm, Fp);
     const cplx X = std::exp(4.0 * q * v.I4 * f.C * f.n_a);
     double R;
-    if (pol == Pol::s) {
+    if (pol == Polarization::s) {
       const cplx nsct = e.n_s * e.ct;
       const cplx E = 2.0 * q * q * v.I3.real() * (f.C * f.C * f.n_a * f.n_a - norm2(nsct));
       const cplx F = 4.0 * q * q * v.I3.imag() * f.C * nsct.imag() * f.n_a;
@@ -233,41 +214,31 @@ void diff_ref_coef_invariants(rt::FArray<double, 1>& spectrum,
       R = (X * (norm2(Fm - I * q * S2 * Z) - E + F) / (norm2(Fp + I * q * S2 * Z) - E - F)).real();
     }
     const double R0 = norm2(Fm / Fp);
-    if (param.out == "DR")
-      spectrum(i) = R / R0 - 1.0;
-    else if (param.out == "R")
-      spectrum(i) = R;
+    spectrum(i) = is_differential(quantity) ? R / R0 - 1.0 : R;
   }
 }
 
 void diff_tran_coef_invariants(rt::FArray<double, 1>& spectrum,
                                const rt::FArray<invariant_type, 1>& invariants,
-                               const param_type& param) {
+                               const param_type& param, Quantity quantity) {
   validity_box(52, "diff_tran_coef_invariants", "transmission");
   const Frame f = frame_of(param);
-  const Pol pol = polarization_of(param);
+  const Polarization pol = param.mode.polarization;
   for (int i = 1; i <= param.n_energy; ++i) {
     const invariant_type& v = invariants(i);
     Energy e = energy_frame(param, f, i);
     if (e.st.real() > 1.0) total_reflection_lines(param, i, "diff_tran_coef_invariants");
     e.ct = cos_refraction(e.st);
-    if (pol == Pol::other) {
-      spectrum(i) = 0.0;
-      continue;
-    }
     const double q = e.q;
     cplx Fm, Fp;
     fresnel_pair(pol, f, e, Fm, Fp);
     const cplx X = std::exp(2.0 * q * v.I4 * (f.n_a * f.C - e.n_s * e.ct));
     const cplx W = 4.0 * f.C * f.n_a * e.n_s * e.ct;
-    const cplx D = pol == Pol::s ? Fp * Fp - 2.0 * q * q * v.I3.real() * (e.es - f.ea)
+    const cplx D = pol == Polarization::s ? Fp * Fp - 2.0 * q * q * v.I3.real() * (e.es - f.ea)
                                  : denominator_p(v, f, e, Fp);
     const double T = (X * W / D).real();
     const double T0 = 4.0 * f.C * (f.n_a * e.n_s * e.ct).real() / norm2(Fp);
-    if (param.out == "DT")
-      spectrum(i) = T / T0 - 1.0;
-    else if (param.out == "T")
-      spectrum(i) = T;
+    spectrum(i) = is_differential(quantity) ? T / T0 - 1.0 : T;
   }
 }
 
@@ -279,24 +250,20 @@ void Absorp_coef_invariants(rt::FArray<double, 1>& spectrum,
                             const param_type& param) {
   validity_box(52, "Absorp_coef_invariants", "absorption");
   const Frame f = frame_of(param);
-  const Pol pol = polarization_of(param);
+  const Polarization pol = param.mode.polarization;
   const double S2 = f.S * f.S;
   for (int i = 1; i <= param.n_energy; ++i) {
     const invariant_type& v = invariants(i);
     Energy e = energy_frame(param, f, i);
     if (e.st.real() > 1.0) total_reflection_lines(param, i, "Absorp_coef_invariants");
     e.ct = cos_refraction(e.st);
-    if (pol == Pol::other) {
-      spectrum(i) = 0.0;
-      continue;
-    }
     const double q = e.q;
     cplx Fm, Fp;
     fresnel_pair(pol, f, e, Fm, Fp);
     const cplx X = std::exp(2.0 * q * v.I4 * (f.n_a * f.C - e.n_s * e.ct));
     const cplx delta = e.es - f.ea;
     cplx W, D;
-    if (pol == Pol::s) {
+    if (pol == Polarization::s) {
       W = 4.0 * q * f.C * f.n_a * v.I4 * delta;
       D = Fp * Fp - 2.0 * q * q * v.I3.real() * delta;
     } else {
@@ -313,75 +280,58 @@ void Absorp_coef_invariants(rt::FArray<double, 1>& spectrum,
 void diff_ref_coef_aspnes(rt::FArray<double, 1>& spectrum,
                           const rt::FArray<surf_coef_type, 1>& surf_coef, const param_type& param) {
   const Frame f = frame_of(param);
-  const Pol pol = polarization_of(param);
+  const Polarization pol = param.mode.polarization;
   const double S2 = f.S * f.S, C2 = f.C * f.C;
   for (int i = 1; i <= param.n_energy; ++i) {
     const double x = param.energy(i) * param.radius_perp / (param.hbar * 2.0 * pi * param.c_light);
     const cplx es = param.eps_substrate(i);
     const surf_coef_type& c = surf_coef(i);
     const cplx K = 8.0 * pi * x * f.C * f.n_a;
-    if (pol == Pol::s) {
+    if (pol == Polarization::s)
       spectrum(i) = (K * c.c1 / (es - f.ea)).imag();
-    } else if (pol == Pol::p) {
+    else
       spectrum(i) = (K * (c.c1 * (es - f.ea * S2) - c.c2 * f.ea * es * es * S2) /
                      ((f.ea - es) * (f.ea * S2 - es * C2)))
                         .imag();
-    } else {
-      spectrum(i) = 0.0;
-    }
   }
 }
 
 void diff_ref_coef(rt::FArray<double, 1>& spectrum, const rt::FArray<surf_coef_type, 1>& surf_coef,
-                   param_type& param) {
+                   const param_type& param) {
   const int nE = param.n_energy;
-  // No formula exists for another polarisation: refuse it before any output.
-  if (polarization_of(param) == Pol::other)
-    throw rt::fatal_error::pause_and_stop(rt::list_format(
-        {"ERROR (diff_ref_coef): param%polarization = '", param.polarization.trimmed(),
-         "' not supported (only p or s)"}));
-  const std::string fresnel = param.fresnel.trimmed();
-  auto unrecognised_quantity = [&] {
-    rt::list_write({"Error in diff_ref_coef for param%out :", param.out});
-    spectrum.fill(0.0);
-  };
-
-  if (fresnel == "constitutive" || fresnel == "constitutive_all") {
-    const bool all = fresnel == "constitutive_all";
-    auto Rr = all ? diff_ref_coef_constitutive_all : diff_ref_coef_constitutive;
-    auto Tr = all ? diff_tran_coef_constitutive_all : diff_tran_coef_constitutive;
-    if (param.out == "DR" || param.out == "R") {
-      Rr(spectrum, surf_coef, param);
-    } else if (param.out == "DT" || param.out == "T") {
-      Tr(spectrum, surf_coef, param);
-    } else if (param.out == "A") {
+  const Quantity out = param.mode.out;
+  const bool reflection = out == Quantity::DR || out == Quantity::R;
+  switch (param.mode.fresnel) {
+    case Fresnel::constitutive:
+    case Fresnel::constitutive_all: {
+      const bool all = param.mode.fresnel == Fresnel::constitutive_all;
+      auto Rr = all ? diff_ref_coef_constitutive_all : diff_ref_coef_constitutive;
+      auto Tr = all ? diff_tran_coef_constitutive_all : diff_tran_coef_constitutive;
+      if (out != Quantity::A) {
+        (reflection ? Rr : Tr)(spectrum, surf_coef, param, out);
+        break;
+      }
+      // The absorbance: what the film neither reflects nor transmits.
       rt::FArray<double, 1> spectrum_R({{{1, nE}}});
-      param.out = "R";
-      Rr(spectrum, surf_coef, param);
-      for (int i = 1; i <= nE; ++i) spectrum_R(i) = spectrum(i);
-      param.out = "T";
-      Tr(spectrum, surf_coef, param);
+      Rr(spectrum_R, surf_coef, param, Quantity::R);
+      Tr(spectrum, surf_coef, param, Quantity::T);
       for (int i = 1; i <= nE; ++i) spectrum(i) = 1.0 - spectrum_R(i) - spectrum(i);
-      param.out = "A";
-    } else {
-      unrecognised_quantity();
+      break;
     }
-  } else if (fresnel == "invariants") {
-    rt::FArray<invariant_type, 1> invariants({{{1, nE}}});
-    coef_invariants(invariants, surf_coef, param);
-    if (param.out == "DR" || param.out == "R")
-      diff_ref_coef_invariants(spectrum, invariants, param);
-    else if (param.out == "DT" || param.out == "T")
-      diff_tran_coef_invariants(spectrum, invariants, param);
-    else if (param.out == "A")
-      Absorp_coef_invariants(spectrum, invariants, param);
-    else
-      unrecognised_quantity();
-  } else if (fresnel == "aspnes") {
-    warning_box("diff_ref_coef_aspnes", {" Apsnes formulas only valid for differential reflectivity !"});
-    diff_ref_coef_aspnes(spectrum, surf_coef, param);
-  } else {
-    throw rt::fatal_error::pause_and_stop(
-        rt::list_format({"ERROR (diff_ref_coef): Parameter ", fresnel, " not supported (yet)"}));
+    case Fresnel::invariants: {
+      rt::FArray<invariant_type, 1> invariants({{{1, nE}}});
+      coef_invariants(invariants, surf_coef, param);
+      if (out == Quantity::A)
+        Absorp_coef_invariants(spectrum, invariants, param);
+      else if (reflection)
+        diff_ref_coef_invariants(spectrum, invariants, param, out);
+      else
+        diff_tran_coef_invariants(spectrum, invariants, param, out);
+      break;
+    }
+    case Fresnel::aspnes:
+      warning_box("diff_ref_coef_aspnes", {" Apsnes formulas only valid for differential reflectivity !"});
+      diff_ref_coef_aspnes(spectrum, surf_coef, param);
+      break;
   }
 }

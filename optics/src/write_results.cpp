@@ -95,7 +95,7 @@ void write2screen2file(const rt::FArray<double, 1>& spectrum, param_type& param)
   rt::list_write({"----------- Calculated parameters ------------------"});
   rt::list_write({rule});
   rt::list_write({});
-  if (param.out == "DR" || param.out == "DT") {
+  if (param.mode.out == Quantity::DR || param.mode.out == Quantity::DT) {
     rt::fmt_write("(a,f8.4,a,f10.4,a)",
                   {" Max  at :   E = ", param.energy(i_max), "   value = ", spectrum_max, skipped});
     rt::fmt_write("(a,f8.4,a,f10.4,a)",
@@ -152,18 +152,23 @@ void write2screen2file(const rt::FArray<double, 1>& spectrum, param_type& param)
   rt::close_out(name);
 
   // Name of the computed quantity, the title of the plot.
-  if (param.out == "DR")
-    quantity_name = "Differential Reflectivity";
-  else if (param.out == "DT")
-    quantity_name = "Differential Transmittance";
-  else if (param.out == "R")
-    quantity_name = "Coefficient of reflection";
-  else if (param.out == "T")
-    quantity_name = "Coefficient of transmision";
-  else if (param.out == "A")
-    quantity_name = "Coefficient of absorption";
-  else
-    throw rt::fatal_error::pause_and_stop(rt::list_format({"Error in write2screen2file for param%out"}));
+  switch (param.mode.out) {
+    case Quantity::DR:
+      quantity_name = "Differential Reflectivity";
+      break;
+    case Quantity::DT:
+      quantity_name = "Differential Transmittance";
+      break;
+    case Quantity::R:
+      quantity_name = "Coefficient of reflection";
+      break;
+    case Quantity::T:
+      quantity_name = "Coefficient of transmision";
+      break;
+    case Quantity::A:
+      quantity_name = "Coefficient of absorption";
+      break;
+  }
 
   if (param.compare_exp) {
     compare_with_experiment(spectrum, param, quantity_name.view());

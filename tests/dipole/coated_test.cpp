@@ -85,7 +85,7 @@ void write_coating_table(const e2e::TempDir& dir, double n, double k) {
 param_type coated(const e2e::TempDir& dir, double rpar, double rperp, double t, double tc,
                   cplx ei, cplx es, int n = 2) {
   param_type p = fixture::island(rpar, rperp, t, n, ei, es);
-  p.geometry = "coated";
+  set_mode(p, Geometry::coated);
   p.coating_material = "shell";
   p.dielectric_dir = dir.path().string();
   p.coating_thickness = tc;

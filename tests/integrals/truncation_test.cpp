@@ -291,28 +291,16 @@ TEST(TruncationIntegrals, RunsInOneProcessDoNotShareNodeValues) {
   EXPECT_EQ(bad.str(), "");
 }
 
-TEST(TruncationIntegrals, UnknownMethodOrShapeStopsTheRun) {
-  struct bad_case {
-    const char* integration;
-    const char* island_type;
-    const char* message;
-  };
-  const bad_case cases[] = {
-      {"Gauleg", "oblate", " Error in the integration method !\n"},
-      {" quadpack", "oblate", " Error in the integration method !\n"},
-      {"quadpack", "sphere", " Error in Get_Int_XZ for param%island_type\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.integration);
-    e2e::TempDir dir;
-    const in_process::WorkingDir cwd(dir.path());
-    param_type p = island(8.8, 7.0, 0.99, 3);
-    p.integration = c.integration;
-    p.island_type = c.island_type;
-    const auto r = in_process::call([&] { compute(p); });
-    EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(in_process::is_stop(r.error, c.message, true));
-  }
+// An island type other than the two shapes (which the derivation never
+// leaves) stops the run before any integral.
+TEST(TruncationIntegrals, UnknownShapeStopsTheRun) {
+  e2e::TempDir dir;
+  const in_process::WorkingDir cwd(dir.path());
+  param_type p = island(8.8, 7.0, 0.99, 3);
+  p.island_type = "sphere";
+  const auto r = in_process::call([&] { compute(p); });
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(in_process::is_stop(r.error, " Error in Get_Int_XZ for param%island_type\n", true));
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ void expect_same(const surf_coef_type& a, const surf_coef_type& b, double tol, c
 // 25 nm (the continuum arrangements get the same density).
 param_type film_param(const char* network, bool truncated_above) {
   param_type p;
+  set_default_values(p);
   p.n_energy = 2;
   p.eps_ambient = 1.0;
   p.eps_substrate.allocate({{{1, 2}}});
@@ -67,6 +68,7 @@ param_type film_param(const char* network, bool truncated_above) {
   p.n_lattice = 60;
   p.n_gauleg = 250;
   p.network = network;
+  parse_modes(p);
   return p;
 }
 

@@ -1,14 +1,12 @@
 // Interaction sums over the square and hexagonal lattices and the continuum,
 // against hand values, direct sums over the same points and closed forms.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
-#include "in_process.h"
 #include "interaction_mod.h"
+#include "record/param.h"
 
 namespace {
 
@@ -47,7 +45,9 @@ double direct_hexagonal(double x, int n, int N) {
 
 param_type continuum_param(const char* network) {
   param_type p;
+  set_default_values(p);
   p.network = network;
+  parse_modes(p);
   p.n_lattice = 500;
   p.n_gauleg = 250;
   p.radius_perp = 7.0;
@@ -136,7 +136,7 @@ TEST(LatticeSum, ChoosesTheArrangement) {
   param_type p = continuum_param("square");
   const double d = 0.6;  // x = 2 d R / a = 0.21
   EXPECT_DOUBLE_EQ(lattice_sum(d, 2, p), square_lattice_sum(2 * d * 7.0 / 40.0, 2, 500));
-  p.network = "hexagonal";
+  set_mode(p, Network::hexagonal);
   EXPECT_DOUBLE_EQ(lattice_sum(d, 4, p), hexagonal_lattice_sum(2 * d * 7.0 / 40.0, 4, 500));
   // Continuum: b = a/(2 r_b), x = 2 d R/(2 r_b), U = n_lattice b, factor 2 pi b^(n-1).
   const double b = 40.0 / (2 * 8.8);
@@ -157,14 +157,4 @@ TEST(LatticeSum, SignsAtZeroOffsetForEveryArrangement) {
     EXPECT_GT(lattice_sum(0.0, 4, p), 0.0) << net;
   }
   EXPECT_EQ(lattice_sum(0.8, 3, continuum_param("MFT")), lattice_sum(0.8, 3, continuum_param("RPT")));
-}
-
-// An arrangement outside the four is a guard only (the parameter step stops on
-// it first): message on standard output, pause, stop with status 1.
-TEST(LatticeSum, UnknownArrangementStops) {
-  const param_type p = continuum_param("Square");
-  const auto r = in_process::call([&] { lattice_sum(0.0, 2, p); });
-  EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(in_process::is_stop(r.error, " Error in the nature of network : Square          not supported yet !\n",
-                                  true));
 }

@@ -28,7 +28,7 @@ param_type one_energy_param(bool truncated_above, cplx es) {
   p.density = 0.39 / (pi * 8.8 * 8.8);
   p.n_lattice = 500;
   p.n_gauleg = 250;
-  p.network = "RPT";
+  set_mode(p, Network::RPT);
   p.eps_substrate.allocate({{{1, 1}}});
   p.eps_substrate(1) = es;
   return p;

@@ -1,9 +1,14 @@
-// Island geometry, parameter defaults and the normalisation table, checked
-// against closed forms that do not come from the program's own formulas.
+// Island geometry, parameter defaults, the keyword modes and the
+// normalisation table, checked against closed forms that do not come from
+// the program's own formulas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 #include "setup/setup.h"
 #include "tables.h"
@@ -12,15 +17,14 @@ namespace {
 
 constexpr double pi = 3.141592653589793;
 
+// The defaults (square network, no interaction, coverage 0.3922219, lattice
+// constant 19.245 nm) with the given radii and truncation ratio.
 param_type island(double r_par, double r_perp, double t) {
   param_type p;
+  set_default_values(p);
   p.radius_par = r_par;
   p.radius_perp = r_perp;
   p.truncation = t;
-  p.network = "square";
-  p.interaction = "none";
-  p.coverage = 0.3922219;
-  p.lattice_constant = 19.245;
   return p;
 }
 
@@ -95,6 +99,7 @@ TEST(Geometry, DensityAndCoverageByNetworkAndInteraction) {
     param_type p = island(r, 7.0, 0.99);
     p.network = c.network;
     p.interaction = c.interaction;
+    parse_modes(p);
     derive_geometry(p);
     EXPECT_NEAR(p.density, c.density, 1e-13 * c.density);
     EXPECT_NEAR(p.coverage, pi * r * r * c.density, 1e-13);
@@ -140,7 +145,7 @@ TEST(Geometry, PowersEnterTheProductsWhole) {
 
 TEST(Geometry, HexagonalWithoutInteractionRewritesCoverage) {
   param_type p = island(8.8, 7.0, 0.99);
-  p.network = "hexagonal";
+  set_mode(p, Network::hexagonal);
   derive_geometry(p);
   EXPECT_NEAR(p.coverage, 0.3922219 * 2.0 / std::sqrt(3.0), 1e-13);
   EXPECT_NEAR(p.coverage / 0.3922219, 1.1547, 1e-4);
@@ -313,6 +318,66 @@ TEST(Defaults, ExampleFileHoldsTheDefaults) {
   });
   ASSERT_FALSE(r.error) << r.error->what();
   EXPECT_EQ(v, (std::vector<double>{1, 1, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// Each keyword of a field parses to the enumerator of its position in the
+// field's list, and setting that enumerator writes the keyword back.
+template <class E, std::size_t N>
+void expect_round_trip(const char* field, rt::Text<N> param_type::*text, E run_modes::*mode) {
+  const auto fields = keyword_fields();
+  const auto k = std::find_if(fields.begin(), fields.end(), [&](const keyword_field& f) { return f.name == field; });
+  ASSERT_NE(k, fields.end()) << field;
+  for (std::size_t i = 0; i < k->accepted.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << field << " " << k->accepted[i]);
+    param_type p;
+    set_default_values(p);
+    p.*text = k->accepted[i];
+    parse_modes(p);
+    EXPECT_EQ(static_cast<std::size_t>(p.mode.*mode), i);
+    param_type q;
+    set_default_values(q);
+    set_mode(q, static_cast<E>(i));
+    EXPECT_EQ(q.mode.*mode, static_cast<E>(i));
+    EXPECT_EQ((q.*text).view(), rt::pad(k->accepted[i], N));
+  }
+}
+
+TEST(Modes, EveryKeywordParsesToItsEnumeratorAndBack) {
+  expect_round_trip("polarization", &param_type::polarization, &run_modes::polarization);
+  expect_round_trip("geometry", &param_type::geometry, &run_modes::geometry);
+  expect_round_trip("mean_free_path", &param_type::mean_free_path, &run_modes::mean_free_path);
+  expect_round_trip("network", &param_type::network, &run_modes::network);
+  expect_round_trip("interaction", &param_type::interaction, &run_modes::interaction);
+  expect_round_trip("fresnel", &param_type::fresnel, &run_modes::fresnel);
+  expect_round_trip("out", &param_type::out, &run_modes::out);
+  expect_round_trip("integration", &param_type::integration, &run_modes::integration);
+  // The defaults are the default keywords.
+  param_type p;
+  set_default_values(p);
+  const run_modes defaults = p.mode;
+  parse_modes(p);
+  EXPECT_EQ(std::memcmp(&defaults, &p.mode, sizeof defaults), 0);
+}
+
+TEST(Modes, AnotherBoundOnlySkipsTheMapAnotherKeywordIsNoMode) {
+  param_type p;
+  set_default_values(p);
+  for (const char* bound : {"none", "Pot", "pot", " Pot", ""}) {
+    p.bound = bound;
+    parse_modes(p);
+    const Bound want = std::string(bound) == "none" ? Bound::none : std::string(bound) == "Pot" ? Bound::Pot : Bound::other;
+    EXPECT_EQ(p.mode.bound, want) << bound;
+  }
+  p.bound = "none";
+  p.interaction = "Dipole";
+  EXPECT_THROW(parse_modes(p), std::invalid_argument);
+  p.interaction = "dipole";
+  p.out = " DR";
+  EXPECT_THROW(parse_modes(p), std::invalid_argument);
 }
 
 }  // namespace

@@ -264,6 +264,15 @@ struct CorrRun {
   std::vector<cplx> eps;             // empty after an error
 };
 
+// The correction of the keyword `name`.
+Correction correction_named(const std::string& name) {
+  param_type p;
+  set_default_values(p);
+  p.mean_free_path = name;
+  parse_modes(p);
+  return p.mode.mean_free_path;
+}
+
 CorrRun correct(const std::string& mode, const std::string& input, bool surface = false,
                 const char* shape = "oblate", double temperature = 300.0) {
   e2e::TempDir dir;
@@ -277,7 +286,7 @@ CorrRun correct(const std::string& mode, const std::string& input, bool surface 
   p.energy = tables::grid(grid_e);
   p.temperature = temperature;
   p.surface_effects = surface;
-  p.mean_free_path = mode;
+  set_mode(p, correction_named(mode));
   p.island_type = shape;
   p.truncation_height = 3.0;
   p.radius_perp = 4.0;  // height 7
@@ -359,9 +368,11 @@ TEST(Corrections, SurfaceTermSizeAndTemperature) {
                   replaced(0.8 * m.vf / 7.0 + m.g_bulk, 7.0, false, 9.0 + 100.0 * m.dwp));
 }
 
-TEST(Corrections, UnknownModeMissingFileAndEndOfInput) {
+TEST(Corrections, NoModeMissingFileAndEndOfInput) {
+  // Called without a correction (which no run does): the message, and the
+  // bulk Drude term only taken out.
   const Drude m;
-  const auto u = correct("bogus", "");
+  const auto u = correct("none", "");
   EXPECT_FALSE(u.error);
   EXPECT_EQ(u.out, " Error in dielectric_func_corrections for param%mean_free_path\n");
   std::vector<cplx> plus_bulk;
@@ -388,7 +399,7 @@ TEST(Corrections, UnknownModeMissingFileAndEndOfInput) {
   p.n_energy = 3;
   p.energy = tables::grid(grid_e);
   p.temperature = 300.0;
-  p.mean_free_path = "finite_size";
+  set_mode(p, Correction::finite_size);
   p.island_type = "oblate";
   p.truncation_height = 3.0;
   p.radius_perp = 4.0;

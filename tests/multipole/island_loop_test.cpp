@@ -120,28 +120,15 @@ namespace {
 struct IslandRun {
   param_type param;
   run_arrays arrays;
-  // t is the signed truncation ratio (negative: centre below the plane).
+  // The oblate island of radius_perp 7 nm whose surface is xi0, cut at the
+  // signed truncation ratio t (negative: centre below the plane), as a run
+  // derives it; Gauss-Legendre integration with 80 nodes.
   IslandRun(int M, int nE, double xi0, double t)
-      : param(mpt::make_param(M, xi0, std::abs(t), t >= 0, nE)) {
-    // A consistent oblate geometry and film, so that the truncation
-    // integrals and the surface coefficients can be computed from them.
-    param.radius_perp = 7.0;
-    param.foci_distance = 7.0 / xi0;
-    param.radius_par = param.foci_distance * std::sqrt(xi0 * xi0 + 1.0);
-    param.truncation_height = t * 7.0;
-    param.integration = "gauleg";
+      : param(island_record::island(7.0 * std::sqrt(xi0 * xi0 + 1.0) / xi0, 7.0, t)) {
+    param.Mpole_order = M;
+    set_mode(param, Integration::gauleg);
     param.n_gauleg = 80;
-    param.quad_limit = 30;
-    param.quad_epsabs = 9.999999960041972e-13;
-    param.quad_epsrel = 9.999999717180685e-10;
-    param.bound = "none";
-    param.interaction = "none";
-    param.network = "square";
-    param.density = 0.3922219 / (mpt::pi * param.radius_par * param.radius_par);
-    param.coverage = 0.3922219;
-    param.lattice_constant = 1.0 / std::sqrt(param.density);
-    param.angle = 0.7853981633974483;
-    param.polarization = "p";
+    mpt::set_distinct_grid(param, nE);
     arrays.Mpole_matrix.allocate({{{1, 2 * M}, {1, 2 * M}, {0, 1}}});
     arrays.Mpole_coef.allocate({{{1, 2 * M}, {0, 1}}});
     mpt::fill_synthetic(arrays.int_X, arrays.int_Z, M);
@@ -169,6 +156,7 @@ TEST(IslandModel, EnergyLoopLinesLogsTableAndReleases) {
   IslandRun run(2, 3, 0.9, -0.5);
   run.param.write_multipoles = true;
   run.param.bound = "Pot";
+  parse_modes(run.param);
   const auto r = in_process::call([&] { run_island_model(run.arrays, run.param, 2); });
   ASSERT_FALSE(r.error) << r.error->what();
   rt::close_all();
@@ -214,6 +202,7 @@ TEST(IslandModel, UnknownBoundIsReportedAtThePotentialEnergyOnly) {
   mpt::ScopedTempCwd dir;
   IslandRun run(1, 3, 1.2, 0.3);
   run.param.bound = "pot";
+  parse_modes(run.param);
   const auto r = in_process::call([&] { run_island_model(run.arrays, run.param, 3); });
   ASSERT_FALSE(r.error) << r.error->what();
   const auto out = mpt::split_lines(r.out);

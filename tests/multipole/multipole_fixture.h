@@ -17,48 +17,52 @@
 
 #include "e2e.h"
 #include "in_process.h"
+#include "island_record.h"
 #include "model/model.h"
 #include "rt/runtime.h"
+#include "setup/setup.h"
 
 namespace mpt {
 
 constexpr double pi = std::numbers::pi;
 
-// Normalisation products of two Legendre functions (l, l' = 0..M, m = 0, 1).
+// The normalisation table of the Legendre products (l, l' = 0..M, m = 0, 1)
+// as a run makes it.
 inline void fill_norm(rt::FArray<double, 3>& norm_ll, int M) {
   norm_ll.allocate({{{0, M}, {0, M}, {0, 1}}});
-  for (int l = 0; l <= M; ++l)
-    for (int lp = 0; lp <= M; ++lp) {
-      norm_ll(l, lp, 0) = 0.5 * std::sqrt((2.0 * l + 1) * (2.0 * lp + 1));
-      if (l > 0 && lp > 0)
-        norm_ll(l, lp, 1) =
-            0.5 * std::sqrt((2.0 * l + 1) * (2.0 * lp + 1) / (l * (l + 1.0) * lp * (lp + 1.0)));
-    }
+  param_type p;
+  p.Mpole_order = M;
+  set_normalisation(norm_ll, p);
 }
 
-// A parameter record for an island with the default field angles, eps_ambient
-// 1 and n_energy photon energies with the given dielectric functions.
+// Gives `p` n photon energies from 1.5 eV in steps of 0.5 eV, with distinct
+// island and substrate dielectric functions.
+inline void set_distinct_grid(param_type& p, int n) {
+  p.n_energy = n;
+  p.energy.allocate({{{1, n}}});
+  p.eps_island.allocate({{{1, n}}});
+  p.eps_substrate.allocate({{{1, n}}});
+  for (int i = 1; i <= n; ++i) {
+    p.energy(i) = 1.5 + 0.5 * (i - 1);
+    p.eps_island(i) = cplx(-10.0 + i, 0.5 * i);
+    p.eps_substrate(i) = cplx(3.0 + 0.1 * i, 0.05 * i);
+  }
+}
+
+// A parameter record for the multipole system alone, over the defaults: the
+// system sees the island only through xi0, |t|, the side of the plane and the
+// tables, so these are set freely here (no radii derive them), with n_energy
+// photon energies of distinct dielectric functions.
 inline param_type make_param(int M, double xi0, double t, bool above, int n_energy = 2) {
   param_type p;
+  set_default_values(p);
   p.Mpole_order = M;
   p.xi0 = xi0;
   p.truncation = above ? t : -t;
   p.abs_truncation = t;
   p.truncated_above = above;
-  p.field_theta = 0.7853981633974483;
-  p.field_phi = 0.0;
-  p.eps_ambient = 1.0;
-  p.solver_tol = 9.999999747378752e-06;
   p.island_type = "oblate";
-  p.n_energy = n_energy;
-  p.energy.allocate({{{1, n_energy}}});
-  p.eps_island.allocate({{{1, n_energy}}});
-  p.eps_substrate.allocate({{{1, n_energy}}});
-  for (int i = 1; i <= n_energy; ++i) {
-    p.energy(i) = 1.5 + 0.5 * (i - 1);
-    p.eps_island(i) = cplx(-10.0 + i, 0.5 * i);
-    p.eps_substrate(i) = cplx(3.0 + 0.1 * i, 0.05 * i);
-  }
+  set_distinct_grid(p, n_energy);
   return p;
 }
 

@@ -28,22 +28,12 @@ struct Island {
   // photon energy with the given dielectric functions.
   Island(int M, double rpar, double rperp, double t, cplx ei, cplx es, double ea,
          const char* integration) {
-    const bool oblate = rperp < rpar;
-    const double xi0 = rperp / std::sqrt(std::abs(rpar * rpar - rperp * rperp));
-    p = mpt::make_param(M, xi0, std::abs(t), t >= 0, 1);
-    p.island_type = oblate ? "oblate" : "prolate";
-    p.radius_par = rpar;
-    p.radius_perp = rperp;
-    p.foci_distance = rperp / xi0;
-    p.truncation_height = t * rperp;
+    p = island_record::island(rpar, rperp, t);
+    p.Mpole_order = M;
     p.integration = integration;
-    p.n_gauleg = 250;
-    p.quad_limit = 30;
-    p.quad_epsabs = 9.999999960041972e-13;
-    p.quad_epsrel = 9.999999717180685e-10;
+    parse_modes(p);
     p.eps_ambient = ea;
-    p.eps_island(1) = ei;
-    p.eps_substrate(1) = es;
+    island_record::set_grid(p, {1.5}, ei, es);
     int_X.allocate({{{0, M}, {0, M}, {0, 1}}});
     int_Z.allocate({{{0, M}, {0, 1}}});
     mpt::fill_norm(norm_ll, M);

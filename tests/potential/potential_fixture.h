@@ -7,43 +7,20 @@
 
 #include "e2e.h"
 #include "in_process.h"
+#include "island_record.h"
 #include "model/model.h"
 #include "record/param.h"
 
 namespace potfix {
 
-// A one-energy island record: geometry derived from the two radii and the
-// truncation ratio, the island and substrate dielectric constants, the
-// default field direction and quadrature settings.
+// A one-energy island record (3 eV) as a run derives it from the two radii
+// and the truncation ratio, with the island and substrate dielectric
+// constants, the Gauss-Legendre integration and the defaults otherwise.
 inline param_type island(double rpar, double rperp, double t, int order, cplx es, cplx ei) {
-  param_type p;
-  p.radius_par = rpar;
-  p.radius_perp = rperp;
-  const bool oblate = rperp < rpar;
-  p.island_type = oblate ? "oblate" : "prolate";
-  p.xi0 = rperp / std::sqrt(oblate ? rpar * rpar - rperp * rperp : rperp * rperp - rpar * rpar);
-  p.foci_distance = rperp / p.xi0;
-  p.truncation = t;
-  p.abs_truncation = std::abs(t);
-  p.truncation_height = t * rperp;
-  p.truncated_above = t >= 0.0;
+  param_type p = island_record::island(rpar, rperp, t);
   p.Mpole_order = order;
-  p.integration = "gauleg";
-  p.n_gauleg = 250;
-  p.quad_limit = 30;
-  p.quad_epsabs = 9.999999960041972e-13;
-  p.quad_epsrel = 9.999999717180685e-10;
-  p.solver_tol = 9.999999747378752e-06;
-  p.eps_ambient = 1.0;
-  p.field_theta = 0.7853981633974483;
-  p.field_phi = 0.0;
-  p.n_energy = 1;
-  p.energy.allocate({{{1, 1}}});
-  p.energy(1) = 3.0;
-  p.eps_island.allocate({{{1, 1}}});
-  p.eps_island(1) = ei;
-  p.eps_substrate.allocate({{{1, 1}}});
-  p.eps_substrate(1) = es;
+  set_mode(p, Integration::gauleg);
+  island_record::set_grid(p, {3.0}, ei, es);
   return p;
 }
 

@@ -91,7 +91,7 @@ TEST(VanishingFilm, InvariantFamilyGivesBareReflectanceAndNoAbsorption) {
   for (const char* pol : {"s", "p"}) {
     param_type p = make_param(grid, substrates, "invariants", "DR", pol);
     const auto dr = spectrum_of(p, no_film(p.n_energy));
-    p.out = "A";
+    set_mode(p, Quantity::A);
     rt::FArray<double, 1> a;
     screen_of([&] { a = spectrum_of(p, no_film(p.n_energy)); });
     for (int i = 1; i <= p.n_energy; ++i) {
@@ -107,7 +107,7 @@ TEST(BareSubstrate, ReflectanceAndTransmittanceAreTheFresnelValues) {
       for (const char* family : {"constitutive", "constitutive_all", "invariants"}) {
         param_type p = make_param(grid, substrates, family, "R", pol, angle);
         const auto R = spectrum_of(p, no_film(p.n_energy));
-        p.out = "T";
+        set_mode(p, Quantity::T);
         rt::FArray<double, 1> T;
         screen_of([&] { T = spectrum_of(p, no_film(p.n_energy)); });
         const bool sheet = std::string(family) != "invariants";
@@ -133,7 +133,7 @@ TEST(BareSubstrate, ReflectanceAndTransmittanceAreTheFresnelValues) {
 TEST(BareSubstrate, TotalReflectionGivesUnitReflectanceAndNoTransmission) {
   param_type p = make_param({2.0}, {{0.3, 0.0}}, "constitutive", "R", "p", quarter_pi);
   EXPECT_NEAR(spectrum_of(p, no_film(1))(1), 1.0, 1e-15);
-  p.out = "T";
+  set_mode(p, Quantity::T);
   rt::FArray<double, 1> T;
   screen_of([&] { T = spectrum_of(p, no_film(1)); });
   EXPECT_EQ(T(1), 0.0);
@@ -145,13 +145,12 @@ TEST(Absorbance, IsOneMinusReflectanceMinusTransmittanceOfTheSameFamily) {
       param_type p = make_param(grid, {{15, 5}, {3, 0.2}, {2.25, 0}, {-10, 1.2}}, family, "R", pol);
       const auto film = film_on(p, 0.05);
       const auto R = spectrum_of(p, film);
-      p.out = "T";
+      set_mode(p, Quantity::T);
       rt::FArray<double, 1> T;
       screen_of([&] { T = spectrum_of(p, film); });
-      p.out = "A";
+      set_mode(p, Quantity::A);
       rt::FArray<double, 1> A;
       const std::string screen = screen_of([&] { A = spectrum_of(p, film); });
-      EXPECT_TRUE(p.out == "A") << "out is restored";
       const std::string box = std::string("Warning (subroutine : diff_tran_coef_") +
                               (std::string(family) == "constitutive" ? "constitutive)" : "constitutive_all)");
       EXPECT_EQ(screen.find(box), screen.rfind(box)) << "one transmission box";

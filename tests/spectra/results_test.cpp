@@ -147,16 +147,6 @@ TEST(ResultsFile, ALongerEarlierFileIsReplacedWhole) {
   EXPECT_EQ(e2e::read_file(dir / "run1.dat"), expected_file("DR"));
 }
 
-TEST(ResultsFile, UnknownQuantityStopsAfterTheCompleteFile) {
-  e2e::TempDir dir;
-  param_type p = results_param("dr");
-  const auto spectrum = results_spectrum();
-  const auto r = run_in(dir.path(), [&] { write2screen2file(spectrum, p); });
-  EXPECT_EQ(e2e::read_file(dir / "run1.dat"), expected_file("dr"));
-  EXPECT_EQ(r.out, expected_summary(false));
-  EXPECT_TRUE(in_process::is_stop(r.error, " Error in write2screen2file for param%out\n", true));
-}
-
 TEST(PolarizabilityTable, RecordsAccumulateUntilTheTableIsClosed) {
   e2e::TempDir dir;
   const auto here = std::filesystem::current_path();

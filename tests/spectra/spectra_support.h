@@ -15,12 +15,14 @@ namespace spectra_test {
 
 using cplx = std::complex<double>;
 
-// Energies and substrate dielectric values, one per grid point; the other
-// fields as the program's defaults where the formulas read them.
+// Energies and substrate dielectric values, one per grid point, over the
+// program's defaults; the keywords of the formula family, the quantity and
+// the polarisation parsed as the program parses them.
 inline param_type make_param(const std::vector<double>& energies, const std::vector<cplx>& eps_sub,
                              const char* fresnel, const char* out, const char* pol,
                              double angle = 0.7853981633974483) {
   param_type p;
+  set_default_values(p);
   p.n_energy = static_cast<int>(energies.size());
   p.energy.allocate({{{1, p.n_energy}}});
   p.eps_substrate.allocate({{{1, p.n_energy}}});
@@ -32,11 +34,8 @@ inline param_type make_param(const std::vector<double>& energies, const std::vec
   p.fresnel = fresnel;
   p.out = out;
   p.polarization = pol;
+  parse_modes(p);
   p.angle = angle;
-  p.eps_ambient = 1.0;
-  p.hbar = 6.582122038336941e-16;
-  p.c_light = 2.997924624722821e17;
-  p.radius_perp = 7.0;
   return p;
 }
 
@@ -46,7 +45,7 @@ inline rt::FArray<surf_coef_type, 1> coefs(int n, const std::function<surf_coef_
   return c;
 }
 
-inline rt::FArray<double, 1> spectrum_of(param_type& p, const rt::FArray<surf_coef_type, 1>& c) {
+inline rt::FArray<double, 1> spectrum_of(const param_type& p, const rt::FArray<surf_coef_type, 1>& c) {
   rt::FArray<double, 1> s({{{1, p.n_energy}}});
   diff_ref_coef(s, c, p);
   return s;

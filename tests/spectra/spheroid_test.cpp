@@ -17,7 +17,7 @@ using cplx = std::complex<double>;
 constexpr double pi = std::numbers::pi;
 
 // Leading multipole amplitudes of every energy, as the run loop keeps them.
-rt::FArray<cplx, 3> island_response_of(param_type& p) {
+rt::FArray<cplx, 3> island_response_of(const param_type& p) {
   const int M = p.Mpole_order;
   rt::FArray<int_X_type, 3> int_X({{{0, M}, {0, M}, {0, 1}}});
   rt::FArray<int_Z_type, 2> int_Z({{{0, M}, {0, 1}}});
@@ -38,25 +38,13 @@ rt::FArray<cplx, 3> island_response_of(param_type& p) {
 
 param_type spheroid(double radius_par, double radius_perp) {
   param_type p;
+  set_default_values(p);
   p.radius_par = radius_par;
   p.radius_perp = radius_perp;
   p.truncation = 1.0;
-  p.network = "square";
   p.coverage = 0.1;
-  p.lattice_constant = 100.0;
-  p.interaction = "none";
   derive_geometry(p);
-  p.field_theta = pi / 4;
-  p.field_phi = 0.0;
   p.Mpole_order = 3;
-  p.integration = "quadpack";
-  p.n_gauleg = 250;
-  p.quad_limit = 30;
-  p.quad_epsabs = 9.999999960041972e-13;
-  p.quad_epsrel = 9.999999717180685e-10;
-  p.solver_tol = 9.999999747378752e-06;
-  p.eps_ambient = 1.0;
-  p.write_polarizability = false;
   const std::vector<cplx> eps_island = {{-2.0, 0.3}, {-5.0, 0.5}, {3.0, 0.0}, {-12.0, 0.8}};
   p.n_energy = static_cast<int>(eps_island.size());
   p.energy.allocate({{{1, p.n_energy}}});

@@ -66,6 +66,7 @@ void set_default_values(param_type& param) {
   param.n_lattice = 500;
   param.Mpole_order = 5;
   param.integration = "quadpack";
+  param.mode = run_modes{};
   param.n_gauleg = 250;
   param.quad_limit = 30;
   // Tolerances and constants as the single-precision numbers nearest to

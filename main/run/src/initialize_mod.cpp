@@ -14,8 +14,8 @@ namespace {
 double run_bytes(const param_type& param) {
   const double c = sizeof(cplx), r = sizeof(double);
   const double e = param.n_energy;
-  const bool island = param.geometry == "island";
-  const bool coated = param.geometry == "coated";
+  const bool island = param.mode.geometry == Geometry::island;
+  const bool coated = param.mode.geometry == Geometry::coated;
 
   // Held for the whole run, per photon energy: the grid, the dielectric
   // functions (the coating's too for "coated"), island_response, surf_coef
@@ -42,7 +42,7 @@ double run_bytes(const param_type& param) {
     // in blocks of 2 MiB (at least 1024 nodes of ten values per order), and
     // a hash of the nodes met.
     const double mib = 1024.0 * 1024.0;
-    const double integrals = param.integration == "gauleg"
+    const double integrals = param.mode.integration == Integration::gauleg
                                  ? param.n_gauleg * m1 * 2 * (4 * c + 4 * r + sizeof(int_Z_type))
                                  : 74 * mib + 1024.0 * 10 * m1 * r;
     work = std::max(work, integrals);
@@ -66,16 +66,13 @@ void initialize(run_arrays& arrays, param_type& param) {
 
   const int m = param.Mpole_order;
   const int ne = param.n_energy;
-  const bool island = param.geometry == "island";
-  const bool dipole = param.geometry == "Yamaguchi" || param.geometry == "coated";
-
   // The whole run must fit in memory, the work arrays of its steps included.
   // Sizes are worked out in double precision before any bound is formed, so
   // that an absurd order or energy count ends as exhausted memory and never
   // overflows.
   vardolin_detail::check_size<char>(run_bytes(param), "the arrays of the run");
 
-  if (island) {
+  if (param.mode.geometry == Geometry::island) {
     vardolin_detail::create(arrays.Mpole_matrix, {{{1, 2 * m}, {1, 2 * m}, {0, 1}}}, "the array Mpole_matrix");
     vardolin_detail::create(arrays.Mpole_coef, {{{1, 2 * m}, {0, 1}}}, "the array Mpole_coef");
     vardolin_detail::create(arrays.int_X, {{{0, m}, {0, m}, {0, 1}}}, "the array int_X");
@@ -86,12 +83,10 @@ void initialize(run_arrays& arrays, param_type& param) {
     vardolin_detail::create(arrays.surf_coef, {{{1, ne}}}, "the array surf_coef");
     vardolin_detail::create(arrays.spectrum, {{{1, ne}}}, "the array spectrum");
     set_normalisation(arrays.norm_ll, param);
-  } else if (dipole) {
+  } else {  // the dipole models
     vardolin_detail::create(arrays.island_response, {{{1, 2}, {1, 2}, {1, ne}}}, "the array island_response");
     vardolin_detail::create(arrays.surf_coef, {{{1, ne}}}, "the array surf_coef");
     vardolin_detail::create(arrays.spectrum, {{{1, ne}}}, "the array spectrum");
-  } else {
-    rt::list_write({" Error in initialize for param%geometry !! "});
   }
 
   setup_materials(param);

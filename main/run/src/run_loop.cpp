@@ -58,13 +58,10 @@ void mp_free(void* p, std::size_t) { std::free(p); }
     i_pot = nearest_energy(param);
     param.energy_pot = param.energy(i_pot);
 
-    if (param.geometry == "island") {
+    if (param.mode.geometry == Geometry::island)
       run_island_model(arrays, param, i_pot);
-    } else if (param.geometry == "Yamaguchi" || param.geometry == "coated") {
+    else
       run_dipole_model(arrays, param);
-    } else {
-      throw rt::fatal_error::pause_and_stop(rt::list_format({" Error in vardolin for param%geometry !"}));
-    }
 
     run_spectrum_and_results(arrays, param);
 

@@ -16,7 +16,7 @@ void write_dipole_polarizabilities(const param_type& param,
 }
 
 void run_dipole_model(run_arrays& arrays, param_type& param) {
-  if (param.geometry == "coated") setup_coating(param);
+  if (param.mode.geometry == Geometry::coated) setup_coating(param);
   Yamaguchi(param, arrays.island_response);
   if (param.write_polarizability) write_dipole_polarizabilities(param, arrays.island_response);
   surf_const_coef_island_Yamaguchi(arrays.surf_coef, arrays.island_response, param);

@@ -71,8 +71,8 @@ void run_island_model(run_arrays& arrays, param_type& param, int i_pot) {
     for (int m = 0; m <= 1; ++m)
       for (int l = 1; l <= 2; ++l) arrays.island_response(l, m, i_energy) = arrays.Mpole_coef(l, m);
     if (param.write_multipoles) write_multipole_record(param, arrays.Mpole_coef, i_energy);
-    if (i_energy == i_pot && !(param.bound == "none")) {
-      if (param.bound == "Pot") {
+    if (i_energy == i_pot && param.mode.bound != Bound::none) {
+      if (param.mode.bound == Bound::Pot) {
         rt::list_write({" Calculating the potential ! Wait..."});
         rt::fmt_write("(a,f5.3,a)", {"  Potential at : ", param.energy(i_energy), " eV"});
         Get_Potential(arrays.Mpole_coef, arrays.int_X, arrays.int_Z, i_energy, param);

@@ -37,31 +37,33 @@ void dielectric_func_corrections(rt::FArray<cplx, 1>& eps, const rt::Text<10>& m
 
   wp = wp + (param.temperature - 300.0) * dwp;
 
-  enum class Mode { finite_size, a_parameter, manual, s_only, tau, unknown };
-  Mode mode = Mode::unknown;
   double g_eff = g_bulk;  // kept when a reply leaves it unchanged
   double p = 1.0;         // fraction of the imaginary part kept by "manual"
-  const auto& mfp = param.mean_free_path;
-  if (mfp == "finite_size") {
-    mode = Mode::finite_size;
-    g_eff = 0.8 * vf / r_eff + g_bulk;
-  } else if (mfp == "A-parameter") {
-    mode = Mode::a_parameter;
-    rt::fmt_write("(a)", {" Enter the A-parameter : "});
-    rt::list_read_or_fail(rt::in(), {a});
-    g_eff = a * vf / r_eff + g_bulk;
-  } else if (mfp == "manual") {
-    mode = Mode::manual;
-    rt::fmt_write("(a)", {" Enter the percentage of bulk absorption : "});
-    rt::list_read_or_fail(rt::in(), {p});
-    rt::list_write({});
-    g_eff = 0.8 * vf / r_eff + g_bulk;
-  } else if (mfp == "s-only" || mfp == "tau") {
-    mode = mfp == "tau" ? Mode::tau : Mode::s_only;
-    rt::fmt_write("(a,f6.2,a)", {" Enter the inverse of relaxation time (eV-1) (bulk= ", g_bulk, ")  : "});
-    rt::list_read_or_fail(rt::in(), {g_eff});
-  } else {
-    rt::list_write({"Error in dielectric_func_corrections for param%mean_free_path"});
+  const Correction mode = param.mode.mean_free_path;
+  switch (mode) {
+    case Correction::finite_size:
+      g_eff = 0.8 * vf / r_eff + g_bulk;
+      break;
+    case Correction::A_parameter:
+      rt::fmt_write("(a)", {" Enter the A-parameter : "});
+      rt::list_read_or_fail(rt::in(), {a});
+      g_eff = a * vf / r_eff + g_bulk;
+      break;
+    case Correction::manual:
+      rt::fmt_write("(a)", {" Enter the percentage of bulk absorption : "});
+      rt::list_read_or_fail(rt::in(), {p});
+      rt::list_write({});
+      g_eff = 0.8 * vf / r_eff + g_bulk;
+      break;
+    case Correction::s_only:
+    case Correction::tau:
+      rt::fmt_write("(a,f6.2,a)", {" Enter the inverse of relaxation time (eV-1) (bulk= ", g_bulk, ")  : "});
+      rt::list_read_or_fail(rt::in(), {g_eff});
+      break;
+    case Correction::none:
+      // No correction is chosen: the bulk Drude term is only taken out.
+      rt::list_write({"Error in dielectric_func_corrections for param%mean_free_path"});
+      break;
   }
 
   const int lo = eps.lbound(0);
@@ -74,18 +76,18 @@ void dielectric_func_corrections(rt::FArray<cplx, 1>& eps, const rt::Text<10>& m
     const cplx bulk = wp2 / cplx(w * w, g_bulk * w);
     cplx e = eps(lo + k) + bulk;
     switch (mode) {
-      case Mode::finite_size:
-      case Mode::a_parameter:
-      case Mode::tau:
+      case Correction::finite_size:
+      case Correction::A_parameter:
+      case Correction::tau:
         e -= corr;
         break;
-      case Mode::s_only:
+      case Correction::s_only:
         e = cplx(e.real() - corr.real(), -corr.imag());
         break;
-      case Mode::manual:
+      case Correction::manual:
         e = cplx(e.real() - corr.real(), (e.imag() - corr.imag()) * p);
         break;
-      case Mode::unknown:
+      case Correction::none:
         break;
     }
     eps(lo + k) = e;

@@ -42,14 +42,14 @@ void setup_materials(param_type& param) {
 
   get_epsilon(param.energy, param.eps_island, param.island_material, param.dielectric_dir);
   get_epsilon(param.energy, param.eps_substrate, param.substrate_material, param.dielectric_dir);
-  if (!(param.mean_free_path == "none"))
+  if (param.mode.mean_free_path != Correction::none)
     dielectric_func_corrections(param.eps_island, param.island_material, param.dielectric_dir, param);
 }
 
 void setup_coating(param_type& param) {
   param.eps_coating.allocate({{{1, param.n_energy}}});
   get_epsilon(param.energy, param.eps_coating, param.coating_material, param.dielectric_dir);
-  if (!(param.mean_free_path == "none"))
+  if (param.mode.mean_free_path != Correction::none)
     dielectric_func_corrections(param.eps_coating, param.coating_material, param.dielectric_dir,
                                 param);
 }

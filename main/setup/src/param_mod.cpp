@@ -43,6 +43,7 @@ void set_defaults(param_type& param) {
   // Values that no run can compute with stop the program here, before the
   // geometry is derived from them.
   vardolin_detail::refuse_unusable_values(param);
+  parse_modes(param);
   derive_geometry(param);
 }
 
@@ -98,21 +99,24 @@ void derive_geometry(param_type& param) {
   param.radius_base = r;
   const double r2 = r * r;
 
-  if (param.interaction == "none") {
+  if (param.mode.interaction == Interaction::none) {
     param.density = param.coverage / (pi * r2);
     param.lattice_constant = 1.0 / std::sqrt(param.density);
   }
 
   const double a = param.lattice_constant;
-  if (param.network == "square") {
-    param.density = 1.0 / (a * a);
-  } else if (param.network == "hexagonal") {
-    param.density = 1.0 / (a * a * std::sqrt(3.0) * 0.5);
-  } else if (param.network == "MFT" || param.network == "RPT") {
-    param.density = param.coverage / (pi * r2);
-    param.lattice_constant = 1.0 / std::sqrt(param.density);
-  } else {
-    fatal({"Error in the type of network : ", param.network, " not supported yet !"});
+  switch (param.mode.network) {
+    case Network::square:
+      param.density = 1.0 / (a * a);
+      break;
+    case Network::hexagonal:
+      param.density = 1.0 / (a * a * std::sqrt(3.0) * 0.5);
+      break;
+    case Network::MFT:
+    case Network::RPT:
+      param.density = param.coverage / (pi * r2);
+      param.lattice_constant = 1.0 / std::sqrt(param.density);
+      break;
   }
 
   if (!(param.lattice_constant >= 2.0 * r)) {

@@ -32,8 +32,11 @@ void write_polarizability_record(double energy, cplx first, cplx second);
 void close_polarizability_table();
 
 // ---- Spectrum, results, plots.
+// The quantity param.mode.out of every photon energy by the formula family
+// param.mode.fresnel; an absorbance from the sheet formulas is what the film
+// neither reflects nor transmits.
 void diff_ref_coef(rt::FArray<double, 1>& spectrum, const rt::FArray<surf_coef_type, 1>& surf_coef,
-                   param_type& param);
+                   const param_type& param);
 void write2screen2file(const rt::FArray<double, 1>& spectrum, param_type& param);
 // Measured-spectrum comparison, the ending of write2screen2file when
 // compare_exp is true.

@@ -9,6 +9,33 @@
 
 using cplx = std::complex<double>;
 
+// The keyword fields of the parameter file as the routines use them: each
+// enumerator stands for the keyword of its name, in the order of the field's
+// list in keyword_fields().
+enum class Polarization { p, s };
+enum class Geometry { island, Yamaguchi, coated };
+enum class Correction { none, finite_size, A_parameter, manual, s_only, tau };  // mean_free_path
+enum class Network { square, hexagonal, MFT, RPT };
+enum class Interaction { none, dipole, quadrupole };
+enum class Fresnel { constitutive, constitutive_all, invariants, aspnes };
+enum class Quantity { R, T, A, DR, DT };                                        // out
+enum class Bound { none, Pot, other };  // other: any other text, which only skips the map
+enum class Integration { quadpack, gauleg };
+
+// The keyword fields of a run parsed once, right after the file is read; the
+// texts stay in the record for the messages and the results header.
+struct run_modes {
+  Polarization polarization = Polarization::p;
+  Geometry geometry = Geometry::island;
+  Correction mean_free_path = Correction::none;
+  Network network = Network::square;
+  Interaction interaction = Interaction::none;
+  Fresnel fresnel = Fresnel::constitutive;
+  Quantity out = Quantity::DR;
+  Bound bound = Bound::none;
+  Integration integration = Integration::quadpack;
+};
+
 // One run's parameters: the 31 values of "Vardolin.inc" over their defaults,
 // the derived island geometry, the settings the file does not set, and the
 // energy grid with the dielectric functions on it. Units: eV, nm, rad, K.
@@ -75,6 +102,7 @@ struct param_type {
   rt::FArray<cplx, 1> eps_island;        // island material's dielectric function on the grid
   rt::FArray<cplx, 1> eps_substrate;     // substrate's dielectric function on the grid
   rt::FArray<cplx, 1> eps_coating;       // coating shell's dielectric function on the grid, "coated" only
+  run_modes mode;                        // the keyword texts above, parsed (parse_modes)
 };
 
 // Integrals over the truncated island surface for one pair of multipole
@@ -123,9 +151,25 @@ struct keyword_field {
 // Every keyword field, in the order of the file's lines.
 std::span<const keyword_field> keyword_fields();
 
+// Parses the keyword texts of `param` into param.mode. A text of `bound`
+// outside its list is Bound::other; one of another field throws
+// std::invalid_argument (the reading of the file refuses such a text first).
+void parse_modes(param_type& param);
+
+// Sets a keyword field to `value`: its text and its parsed mode.
+void set_mode(param_type& param, Polarization value);
+void set_mode(param_type& param, Geometry value);
+void set_mode(param_type& param, Correction value);
+void set_mode(param_type& param, Network value);
+void set_mode(param_type& param, Interaction value);
+void set_mode(param_type& param, Fresnel value);
+void set_mode(param_type& param, Quantity value);
+void set_mode(param_type& param, Integration value);
+
 // The values a run starts from before the parameter file is read: every field
 // the file sets, and the settings it does not set (temperature, integration
 // limits and tolerances, ambient medium, physical constants). The built-in
 // directory of the material tables is the installed one beside the program
-// when there is one, else the source tree's.
+// when there is one, else the source tree's. The modes are those of the
+// default keywords.
 void set_default_values(param_type& param);
