@@ -68,17 +68,14 @@ void image_dipole_response(int order, cplx P, cplx Z, cplx b, double h, cplx a[4
   }
 }
 
-void Yamaguchi(param_type& param, rt::FArray<cplx, 3>& island_response) {
+void Yamaguchi(const param_type& param, rt::FArray<cplx, 3>& island_response) {
   if (param.mode.geometry == Geometry::coated)
     Coating_Yamaguchi(param, param.eps_coating, island_response);
   else
     Spheroid_Yamaguchi(param, island_response);
-
-  // The dipole models have no quadrupole interaction: the dipole one serves.
-  if (param.mode.interaction == Interaction::quadrupole) set_mode(param, Interaction::dipole);
 }
 
-void Spheroid_Yamaguchi(param_type& param, rt::FArray<cplx, 3>& island_response) {
+void Spheroid_Yamaguchi(const param_type& param, rt::FArray<cplx, 3>& island_response) {
   const double R = param.radius_perp;
   const double x = param.xi0;
   const double q = param.foci_distance / R;

@@ -26,7 +26,7 @@ cplx image_coupling(double ea, cplx es, double h);
 void image_dipole_response(int order, cplx P, cplx Z, cplx b, double h, cplx a[4]);
 
 // Bare spheroid: fills island_response(1:2, 1:2, 1:n_energy).
-void Spheroid_Yamaguchi(param_type& param, rt::FArray<cplx, 3>& island_response);
+void Spheroid_Yamaguchi(const param_type& param, rt::FArray<cplx, 3>& island_response);
 
 // Coated spheroid: fills island_response from the coating's dielectric
 // function eps_coating(1:n_energy) on the energy grid.

@@ -41,7 +41,7 @@ void refuse_unusable_records(const std::vector<double>& energy, const std::vecto
 
 }  // namespace
 
-void compare_with_experiment(const rt::FArray<double, 1>& spectrum, param_type& param,
+void compare_with_experiment(const rt::FArray<double, 1>& spectrum, const param_type& param,
                              std::string_view quantity_name) {
   const int n = param.n_energy;
 

@@ -28,7 +28,7 @@ double interaction_sum(double p, int n, const param_type& param) {
 }  // namespace
 
 void surf_coef_dipole_interaction(rt::FArray<surf_coef_type, 1>& surf_coef,
-                                  const rt::FArray<cplx, 2>& alpha, param_type& param) {
+                                  const rt::FArray<cplx, 2>& alpha, const param_type& param) {
   const int nE = param.n_energy;
   const double R = param.radius_perp;
   const double d = std::abs(param.truncation_height) / R;
@@ -84,7 +84,7 @@ void quadrupole_response_island(rt::FArray<cplx, 2>& alpha_q, const rt::FArray<c
 
 void surf_coef_quadrupole_interaction(rt::FArray<surf_coef_type, 1>& surf_coef,
                                       const rt::FArray<cplx, 2>& alpha,
-                                      const rt::FArray<cplx, 2>& alpha_q, param_type& param) {
+                                      const rt::FArray<cplx, 2>& alpha_q, const param_type& param) {
   const int nE = param.n_energy;
   const double R = param.radius_perp;
   const double d = std::abs(param.truncation_height) / R;

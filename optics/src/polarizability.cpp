@@ -68,7 +68,7 @@ void polarizability_island(rt::FArray<cplx, 2>& alpha, const rt::FArray<cplx, 3>
 
 void surf_const_coef_island(rt::FArray<surf_coef_type, 1>& surf_coef,
                             const rt::FArray<cplx, 3>& island_response,
-                            const rt::FArray<cplx, 2>& quad_amp, param_type& param) {
+                            const rt::FArray<cplx, 2>& quad_amp, const param_type& param) {
   const int nE = param.n_energy;
   rt::FArray<cplx, 2> alpha({{{1, 4}, {1, nE}}});
   rt::FArray<cplx, 2> alpha_q({{{1, 3}, {1, nE}}});
@@ -107,7 +107,7 @@ void surf_coef_no_interaction(rt::FArray<surf_coef_type, 1>& surf_coef,
 
 void surf_const_coef_island_Yamaguchi(rt::FArray<surf_coef_type, 1>& surf_coef,
                                       const rt::FArray<cplx, 3>& island_response,
-                                      param_type& param) {
+                                      const param_type& param) {
   // The dipole models have no quadrupole interaction (the run gives them the
   // dipole one instead).
   if (param.mode.interaction == Interaction::quadrupole)

@@ -42,7 +42,7 @@ void extremes_line(rt::Unit& u, std::string_view label, double energy, double va
 
 }  // namespace
 
-void write2screen2file(const rt::FArray<double, 1>& spectrum, param_type& param) {
+void write2screen2file(const rt::FArray<double, 1>& spectrum, const param_type& param) {
   const int nE = param.n_energy;
 
   // Extremes over the finite values, first index of each; values that are

@@ -11,10 +11,10 @@
 #include "rt/runtime.h"
 
 void Potential_Oblate(const rt::FArray<cplx, 2>& Mpole_coef, const rt::FArray<int_X_type, 3>& int_X,
-                      const rt::FArray<int_Z_type, 2>& int_Z, int i_energy, param_type& param);
+                      const rt::FArray<int_Z_type, 2>& int_Z, int i_energy, const param_type& param);
 void Potential_Prolate(const rt::FArray<cplx, 2>& Mpole_coef,
                        const rt::FArray<int_X_type, 3>& int_X,
-                       const rt::FArray<int_Z_type, 2>& int_Z, int i_energy, param_type& param);
+                       const rt::FArray<int_Z_type, 2>& int_Z, int i_energy, const param_type& param);
 
 namespace {
 
@@ -191,7 +191,7 @@ void potential_map(Shape shape, const rt::FArray<cplx, 2>& Mpole_coef,
 }  // namespace
 
 void Get_Potential(const rt::FArray<cplx, 2>& Mpole_coef, const rt::FArray<int_X_type, 3>& int_X,
-                   const rt::FArray<int_Z_type, 2>& int_Z, int i_energy, param_type& param) {
+                   const rt::FArray<int_Z_type, 2>& int_Z, int i_energy, const param_type& param) {
   if (!param.truncated_above) {
     rt::list_write({" The below case for the potential is not supported yet !"});
     return;
@@ -209,12 +209,12 @@ void Get_Potential(const rt::FArray<cplx, 2>& Mpole_coef, const rt::FArray<int_X
 }
 
 void Potential_Oblate(const rt::FArray<cplx, 2>& Mpole_coef, const rt::FArray<int_X_type, 3>& int_X,
-                      const rt::FArray<int_Z_type, 2>& int_Z, int i_energy, param_type& param) {
+                      const rt::FArray<int_Z_type, 2>& int_Z, int i_energy, const param_type& param) {
   potential_map(Shape::oblate, Mpole_coef, int_X, int_Z, i_energy, param);
 }
 
 void Potential_Prolate(const rt::FArray<cplx, 2>& Mpole_coef,
                        const rt::FArray<int_X_type, 3>& int_X,
-                       const rt::FArray<int_Z_type, 2>& int_Z, int i_energy, param_type& param) {
+                       const rt::FArray<int_Z_type, 2>& int_Z, int i_energy, const param_type& param) {
   potential_map(Shape::prolate, Mpole_coef, int_X, int_Z, i_energy, param);
 }

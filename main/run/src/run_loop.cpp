@@ -11,6 +11,7 @@
 
 #include "run/run.h"
 #include "run/steps.h"
+#include "setup/setup.h"
 #include "setup/storage.h"
 
 namespace {
@@ -54,14 +55,21 @@ void mp_free(void* p, std::size_t) { std::free(p); }
     // Banner, parameters, per-run arrays, energy grid and materials.
     initialize(arrays, param);
 
-    // Grid energy of the potential map.
+    // The potential map at the grid energy nearest to the one asked for.
     i_pot = nearest_energy(param);
     param.energy_pot = param.energy(i_pot);
 
-    if (param.mode.geometry == Geometry::island)
+    if (param.mode.geometry == Geometry::island) {
       run_island_model(arrays, param, i_pot);
-    else
+    } else {
+      // The coating's dielectric function on the grid (the interactive
+      // finite-size corrections ask again, for the coating).
+      if (param.mode.geometry == Geometry::coated) setup_coating(param);
+      // The dipole models have no quadrupole interaction: the dipole one
+      // serves, and the results header names it.
+      if (param.mode.interaction == Interaction::quadrupole) set_mode(param, Interaction::dipole);
       run_dipole_model(arrays, param);
+    }
 
     run_spectrum_and_results(arrays, param);
 

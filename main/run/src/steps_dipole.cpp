@@ -3,7 +3,6 @@
 #include "model/model.h"
 #include "optics/optics.h"
 #include "run/steps.h"
-#include "setup/setup.h"
 
 void write_dipole_polarizabilities(const param_type& param,
                                    const rt::FArray<cplx, 3>& island_response) {
@@ -15,8 +14,7 @@ void write_dipole_polarizabilities(const param_type& param,
   close_polarizability_table();
 }
 
-void run_dipole_model(run_arrays& arrays, param_type& param) {
-  if (param.mode.geometry == Geometry::coated) setup_coating(param);
+void run_dipole_model(run_arrays& arrays, const param_type& param) {
   Yamaguchi(param, arrays.island_response);
   if (param.write_polarizability) write_dipole_polarizabilities(param, arrays.island_response);
   surf_const_coef_island_Yamaguchi(arrays.surf_coef, arrays.island_response, param);

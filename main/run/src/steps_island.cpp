@@ -47,7 +47,7 @@ void write_multipole_record(const param_type& param, const rt::FArray<cplx, 2>& 
   rt::fmt_write(unit, "(a)", {line});
 }
 
-void run_island_model(run_arrays& arrays, param_type& param, int i_pot) {
+void run_island_model(run_arrays& arrays, const param_type& param, int i_pot) {
   const int M = param.Mpole_order;
   // The multipole expansion needs at least the dipole order.
   if (M < 1)

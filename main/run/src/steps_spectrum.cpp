@@ -4,7 +4,7 @@
 #include "rt/runtime.h"
 #include "run/steps.h"
 
-void run_spectrum_and_results(run_arrays& arrays, param_type& param) {
+void run_spectrum_and_results(run_arrays& arrays, const param_type& param) {
   rt::list_write({" Calculating the Fresnel coefficient ! Wait..."});
   diff_ref_coef(arrays.spectrum, arrays.surf_coef, param);
   arrays.surf_coef.deallocate();

@@ -57,4 +57,4 @@ void ZMlinsolver(const cplx* a, cplx* b, int n, double tol);
 // ---- Dipole models "Yamaguchi" and "coated": island_response(1:2, 1:2, 1:nE).
 // The coated model takes the coating's dielectric function from
 // param.eps_coating, which its caller fills; the models read no file.
-void Yamaguchi(param_type& param, rt::FArray<cplx, 3>& island_response);
+void Yamaguchi(const param_type& param, rt::FArray<cplx, 3>& island_response);

@@ -9,20 +9,20 @@
 // ---- Surface coefficients. alpha is (1:4, 1:nE): a1, a2, a3, a4.
 void surf_const_coef_island(rt::FArray<surf_coef_type, 1>& surf_coef,
                             const rt::FArray<cplx, 3>& island_response,
-                            const rt::FArray<cplx, 2>& quad_amp, param_type& param);
+                            const rt::FArray<cplx, 2>& quad_amp, const param_type& param);
 void surf_const_coef_island_Yamaguchi(rt::FArray<surf_coef_type, 1>& surf_coef,
                                       const rt::FArray<cplx, 3>& island_response,
-                                      param_type& param);
+                                      const param_type& param);
 void surf_coef_no_interaction(rt::FArray<surf_coef_type, 1>& surf_coef,
                               const rt::FArray<cplx, 2>& alpha, const param_type& param);
 void surf_coef_dipole_interaction(rt::FArray<surf_coef_type, 1>& surf_coef,
-                                  const rt::FArray<cplx, 2>& alpha, param_type& param);
+                                  const rt::FArray<cplx, 2>& alpha, const param_type& param);
 // alpha_q is (1:3, 1:nE).
 void quadrupole_response_island(rt::FArray<cplx, 2>& alpha_q, const rt::FArray<cplx, 2>& quad_amp,
                                 const param_type& param);
 void surf_coef_quadrupole_interaction(rt::FArray<surf_coef_type, 1>& surf_coef,
                                       const rt::FArray<cplx, 2>& alpha,
-                                      const rt::FArray<cplx, 2>& alpha_q, param_type& param);
+                                      const rt::FArray<cplx, 2>& alpha_q, const param_type& param);
 // "Polarizability.dat", shared by the island and the dipole models: one
 // connection, opened on first use and kept open (records accumulate) until
 // close_polarizability_table. write_polarizability_record writes one record,
@@ -37,10 +37,10 @@ void close_polarizability_table();
 // neither reflects nor transmits.
 void diff_ref_coef(rt::FArray<double, 1>& spectrum, const rt::FArray<surf_coef_type, 1>& surf_coef,
                    const param_type& param);
-void write2screen2file(const rt::FArray<double, 1>& spectrum, param_type& param);
+void write2screen2file(const rt::FArray<double, 1>& spectrum, const param_type& param);
 // Measured-spectrum comparison, the ending of write2screen2file when
 // compare_exp is true.
-void compare_with_experiment(const rt::FArray<double, 1>& spectrum, param_type& param,
+void compare_with_experiment(const rt::FArray<double, 1>& spectrum, const param_type& param,
                              std::string_view quantity_name);
 // Computed spectrum (y1) and, when y2 is non-null, the measured one, in a
 // window on the X display; without a display, a warning line and no plot.

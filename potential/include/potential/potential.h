@@ -4,4 +4,4 @@
 #include "rt/runtime.h"
 
 void Get_Potential(const rt::FArray<cplx, 2>& Mpole_coef, const rt::FArray<int_X_type, 3>& int_X,
-                   const rt::FArray<int_Z_type, 2>& int_Z, int i_energy, param_type& param);
+                   const rt::FArray<int_Z_type, 2>& int_Z, int i_energy, const param_type& param);

@@ -42,7 +42,10 @@ struct run_modes {
 // The derivation (derive_geometry) sets radius_base, xi0, foci_distance,
 // abs_truncation, truncation_height, truncated_above, island_type,
 // island_volume, shape_ratio, mean_thickness and density, and rewrites
-// coverage and lattice_constant; nothing changes them afterwards.
+// coverage and lattice_constant. After the materials only the run loop
+// writes the record: energy_pot moves to the grid energy of the potential
+// map, eps_coating is filled for "coated", and the dipole models get the
+// interaction "dipole" for "quadrupole"; every step reads it only.
 struct param_type {
   double energy_min = 0;                 // first photon energy of the grid (eV)
   double energy_max = 0;                 // last photon energy of the grid (eV)

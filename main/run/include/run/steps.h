@@ -3,19 +3,24 @@
 #pragma once
 #include "run/run.h"
 
+// The steps read the parameters and write none: the run loop makes the few
+// changes a run makes to them (the energy of the potential map, the
+// coating's dielectric function, the interaction of the dipole models).
+
 // Island model: integrals, the energy loop with its two solves per energy,
 // the multipole table, the potential map at energy i_pot, then the surface
 // coefficients. Releases the model arrays as the run loop prescribes.
-void run_island_model(run_arrays& arrays, param_type& param, int i_pot);
+void run_island_model(run_arrays& arrays, const param_type& param, int i_pot);
 
-// Dipole models "Yamaguchi" and "coated": the coating's dielectric function
-// for "coated", the polarizabilities, their table on request, then the
-// surface coefficients; releases island_response.
-void run_dipole_model(run_arrays& arrays, param_type& param);
+// Dipole models "Yamaguchi" and "coated" (the coating's dielectric function
+// already on the grid, an interaction of "none" or "dipole"): the
+// polarizabilities, their table on request, then the surface coefficients;
+// releases island_response.
+void run_dipole_model(run_arrays& arrays, const param_type& param);
 
 // " Calculating the Fresnel coefficient ! Wait...", the spectrum, release of
 // surf_coef, an empty line, then the summary, results file and plot.
-void run_spectrum_and_results(run_arrays& arrays, param_type& param);
+void run_spectrum_and_results(run_arrays& arrays, const param_type& param);
 
 // One record of "Multipole_Strenght.dat": the energy, then the exterior
 // amplitudes A_1..A_M of both azimuthal orders, laid out as the format
