@@ -11,24 +11,25 @@
 
 #include "interaction_mod.h"
 #include "rt/runtime.h"
+#include "setup/setup.h"
 
 namespace {
 
 constexpr double pi = std::numbers::pi;
 
+// The islands of the defaults (radii 8.8 and 7 nm) cut at half height
+// (d = 0.5), coverage 0.39, arranged "RPT", one photon energy. The same
+// island is put below the plane (its centre 3.5 nm under it) by the side
+// alone, so that both sides share the radii and the offset.
 param_type one_energy_param(bool truncated_above, cplx es) {
   param_type p;
-  p.n_energy = 1;
-  p.eps_ambient = 1.0;
+  set_default_values(p);
+  p.truncation = 0.5;
   p.coverage = 0.39;
-  p.radius_perp = 7.0;
-  p.radius_base = 8.8;
-  p.truncation_height = 3.5;  // d = 0.5
-  p.truncated_above = truncated_above;
-  p.density = 0.39 / (pi * 8.8 * 8.8);
-  p.n_lattice = 500;
-  p.n_gauleg = 250;
   set_mode(p, Network::RPT);
+  derive_geometry(p);
+  p.truncated_above = truncated_above;
+  p.n_energy = 1;
   p.eps_substrate.allocate({{{1, 1}}});
   p.eps_substrate(1) = es;
   return p;

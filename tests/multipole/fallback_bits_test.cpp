@@ -129,7 +129,7 @@ TEST(FallbackBits, RecordedSystemsAndPrecisionSequenceGiveTheSameSolutions) {
               if (k + 1 < s.n) a[static_cast<std::size_t>(k + 1) * s.n + k] = -K;
             }
             b[s.n - 1] = 1.0;
-            tol = 9.999999747378752e-06;
+            tol = mpt::default_solver_tol();
           }
           linsolver(a.data(), b.data(), s.n, tol);
           for (int k = 0; k < s.n; ++k) sol[at + k] = b[k];

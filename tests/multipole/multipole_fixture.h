@@ -26,6 +26,13 @@ namespace mpt {
 
 constexpr double pi = std::numbers::pi;
 
+// The residual tolerance of the solves, the program's default.
+inline double default_solver_tol() {
+  param_type p;
+  set_default_values(p);
+  return p.solver_tol;
+}
+
 // The normalisation table of the Legendre products (l, l' = 0..M, m = 0, 1)
 // as a run makes it.
 inline void fill_norm(rt::FArray<double, 3>& norm_ll, int M) {

@@ -305,7 +305,7 @@ TEST(FallbackArith, EightRowsAtATimeGiveTheSameSolutionsAsOneAtATime) {
           std::size_t at = 0;
           for (const Sys& s : systems) {
             std::vector<cplx> b = s.b;
-            ZMlinsolver(s.a.data(), b.data(), s.n, 9.999999747378752e-06);
+            ZMlinsolver(s.a.data(), b.data(), s.n, mpt::default_solver_tol());
             for (int k = 0; k < s.n; ++k) out[at + k] = b[k];
             at += static_cast<std::size_t>(s.n);
           }
