@@ -1,12 +1,18 @@
-// Effective polarizabilities and surface coefficients with dipole and with
-// dipole-quadrupole interaction: worked values, the limits that remove the
-// interaction or the image, and the agreement of the two interaction paths.
+// Surface coefficients of the film without interaction against the layer of
+// a dilute film of spheroids; effective polarizabilities and coefficients with
+// dipole and with dipole-quadrupole interaction: worked values, the limits
+// that remove the interaction or the image, and the agreement of the two
+// interaction paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "interaction_mod.h"
+#include "island_record.h"
 #include "optics/optics.h"
 
 namespace {
@@ -14,15 +20,33 @@ namespace {
 constexpr double pi = std::numbers::pi;
 const cplx I1(0.0, 1.0);
 
-// The film coefficients of four polarizabilities, written out by hand:
-// reference medium eps, s = -1 above the truncation plane, +1 below.
-surf_coef_type film(const cplx a[4], double ea, cplx eps, double s, double d, double rho) {
-  surf_coef_type c;
-  c.c1 = rho * a[0];
-  c.c2 = rho * a[2] / (eps * eps);
-  c.c3 = -(rho / eps) * ((a[1] + s * d * a[0]) + (a[3] + s * d * a[2]));
-  c.c4 = -rho * (ea / eps) * (a[1] + s * d * a[0]);
+// The film as the coefficient routines see it: islands of radius_perp
+// R = 7 nm (the length unit) whose centres lie d R from the substrate plane,
+// above it or below it, rho islands per area R^2, the ambient ea and the
+// substrate's dielectric function es(i) at each photon energy.
+param_type sheet(bool above, double d, double rho, double ea, const std::vector<cplx>& es) {
+  param_type p = island_record::island(8.8, 7.0, above ? d : -d);
+  p.density = rho / 49.0;
+  p.eps_ambient = ea;
+  p.n_energy = static_cast<int>(es.size());
+  p.eps_substrate.allocate({{{1, p.n_energy}}});
+  for (int i = 1; i <= p.n_energy; ++i) p.eps_substrate(i) = es[static_cast<std::size_t>(i - 1)];
+  return p;
+}
+
+// The coefficients of the film of `p` without interaction, from the four
+// polarizabilities a1 ... a4 of each energy (alpha(1:4, i)).
+rt::FArray<surf_coef_type, 1> film_of(const rt::FArray<cplx, 2>& alpha, const param_type& p) {
+  rt::FArray<surf_coef_type, 1> c({{{1, p.n_energy}}});
+  surf_coef_no_interaction(c, alpha, p);
   return c;
+}
+
+// The same for one energy of `p` and the polarizabilities a[0..3].
+surf_coef_type film_of(const cplx a[4], const param_type& p, int i) {
+  rt::FArray<cplx, 2> alpha({{{1, 4}, {1, p.n_energy}}});
+  for (int l = 1; l <= 4; ++l) alpha(l, i) = a[l - 1];
+  return film_of(alpha, p)(i);
 }
 
 // Half a unit of the last of `digits` significant digits of v.
@@ -48,27 +72,27 @@ void expect_same(const surf_coef_type& a, const surf_coef_type& b, double tol, c
   expect_close(a.c4, b.c4, tol, w + " c4");
 }
 
-// Two photon energies, islands of R = 7 nm, d = 0.5, on a square lattice of
-// 25 nm (the continuum arrangements get the same density).
+// Two photon energies, islands of radii 8.8 and 7 nm cut at half height
+// (R = 7 nm, d = 0.5) with the dipole interaction, 25 nm apart on a square or
+// hexagonal lattice (the continuum arrangements get the same coverage). The
+// same islands are put below the plane by the side alone, so that both sides
+// share the radii and the offset. Sums over 60 rows or rings.
 param_type film_param(const char* network, bool truncated_above) {
   param_type p;
   set_default_values(p);
+  p.truncation = 0.5;
+  p.lattice_constant = 25.0;
+  p.coverage = pi * 8.8 * 8.8 / (25.0 * 25.0);
+  p.interaction = "dipole";
+  p.network = network;
+  parse_modes(p);
+  derive_geometry(p);
+  p.truncated_above = truncated_above;
+  p.n_lattice = 60;
   p.n_energy = 2;
-  p.eps_ambient = 1.0;
   p.eps_substrate.allocate({{{1, 2}}});
   p.eps_substrate(1) = cplx(2.25, 0.1);
   p.eps_substrate(2) = cplx(-3.0, 1.5);
-  p.radius_perp = 7.0;
-  p.radius_base = 8.8;
-  p.truncation_height = 3.5;
-  p.truncated_above = truncated_above;
-  p.lattice_constant = 25.0;
-  p.density = 1.0 / (25.0 * 25.0);
-  p.coverage = pi * 8.8 * 8.8 * p.density;
-  p.n_lattice = 60;
-  p.n_gauleg = 250;
-  p.network = network;
-  parse_modes(p);
   return p;
 }
 
@@ -82,6 +106,90 @@ rt::FArray<cplx, 2> four_alphas() {
 }
 
 }  // namespace
+
+// ---- The film without interaction.
+
+// A dilute film of spheroids (semi-axes A, A, C = R) in a host medium e is,
+// to first order in their volume fraction f, a layer of thickness 2R of the
+// uniaxial Maxwell-Garnett medium of the components
+// eps_k = e + f e u_k/(1 - f L_k u_k), u_k = (ei - e)/(e + L_k (ei - e)),
+// L_k the depolarisation factor of the direction (x parallel, z normal to the
+// substrate); a spheroid of volume V has the dipole polarizabilities
+// a_k = V e u_k (a1 = a_x, a3 = a_z) and no quadrupoles. The first-order
+// coefficients are the integrals of the layer's excess over its host,
+// c1 = int (eps_x - e) dz and c2 = int (1/e - 1/eps_z) dz. Standing on the
+// substrate (host the ambient, layer 0 < z < 2R) the second-order ones are
+// their first moments about the substrate plane, c4 = int z (eps_x - e) dz
+// and c3 = int z ((eps_x - e)/e + e (1/e - 1/eps_z)) dz; so they are for
+// spheroids below the plane (layer -2R < z < 0) when the substrate equals the
+// ambient, and the plane is no boundary. Below the plane of another substrate
+// the host is the substrate.
+TEST(FilmWithoutInteraction, DiluteSpheroidsGiveTheCoefficientsOfTheirEffectiveLayer) {
+  const double ea = 1.7, A = 1.6, C = 1.0;
+  const cplx ei(-6.0, 1.2);
+  const double x0 = C / std::sqrt(A * A - C * C);
+  const double Lz = (1.0 + x0 * x0) * (1.0 - x0 * std::atan(1.0 / x0)), Lx = (1.0 - Lz) / 2.0;
+  const double V = 4.0 * pi / 3.0 * A * A * C, h = 2.0 * C;
+  struct Side {
+    bool above;
+    cplx es;
+    cplx host;
+    double z_mid;  // the middle of the layer: its first moments are z_mid times the integrals
+    bool moments;  // whether the second-order coefficients are the layer's moments
+  };
+  const cplx glass(2.25, 0.3);
+  for (const Side side : {Side{true, glass, ea, C, true}, Side{false, ea, ea, -C, true},
+                          Side{false, glass, glass, -C, false}}) {
+    const cplx e = side.host;
+    const cplx ux = (ei - e) / (e + Lx * (ei - e)), uz = (ei - e) / (e + Lz * (ei - e));
+    const cplx spheroids[4] = {V * e * ux, 0.0, V * e * uz, 0.0};
+    for (const double f : {1e-4, 1e-3}) {
+      SCOPED_TRACE(testing::Message() << "f " << f << " above " << side.above << " es " << side.es);
+      const double rho = f * h / V;  // spheroids per R^2
+      const cplx eps_x = e + f * e * ux / (1.0 - f * Lx * ux);
+      const cplx eps_z = e + f * e * uz / (1.0 - f * Lz * uz);
+      const cplx g = h * (eps_x - e), beta = h * (1.0 / e - 1.0 / eps_z);
+      const surf_coef_type c = film_of(spheroids, sheet(side.above, C, rho, ea, {side.es}), 1);
+      // Relative differences of the order of f L u: the terms of second order.
+      const double second = 3.0 * f * std::max(std::abs(Lx * ux), std::abs(Lz * uz));
+      const auto expect_first_order = [&](cplx got, cplx want, const char* what) {
+        EXPECT_LE(std::abs(got - want), second * std::abs(want)) << what << " got " << got << " want " << want;
+      };
+      expect_first_order(c.c1, g, "c1");
+      expect_first_order(c.c2, beta, "c2");
+      if (!side.moments) continue;
+      expect_first_order(c.c4, side.z_mid * g, "c4");
+      expect_first_order(c.c3, side.z_mid * (g / e + e * beta), "c3");
+    }
+  }
+}
+
+// The parallel coefficients c1 and c4 come from the parallel responses a1, a2
+// alone, c2 from the perpendicular dipole a3 alone; every coefficient is
+// proportional to the number of islands, and none is left without them.
+TEST(FilmWithoutInteraction, EachDirectionAndTheCoverage) {
+  const cplx a[4] = {{30, 12}, {4, 1.5}, {25, 9}, {2.5, 1}};
+  for (const bool above : {true, false}) {
+    SCOPED_TRACE(above);
+    const param_type p = sheet(above, 0.5, 0.2, 1.0, {{2.25, 0.1}});
+    const cplx parallel[4] = {a[0], a[1], 0.0, 0.0}, perpendicular[4] = {0.0, 0.0, a[2], a[3]};
+    const surf_coef_type all = film_of(a, p, 1), par = film_of(parallel, p, 1), perp = film_of(perpendicular, p, 1);
+    EXPECT_EQ(perp.c1, cplx(0));
+    EXPECT_EQ(perp.c4, cplx(0));
+    EXPECT_EQ(par.c2, cplx(0));
+    EXPECT_NE(perp.c3, cplx(0));
+    EXPECT_NE(par.c3, cplx(0));
+    expect_close(par.c1, all.c1, 1e-15, "c1");
+    expect_close(par.c4, all.c4, 1e-15, "c4");
+    expect_close(perp.c2, all.c2, 1e-15, "c2");
+    expect_close(par.c3 + perp.c3, all.c3, 1e-15, "c3");
+    // Twice the islands, twice every coefficient; none, none.
+    const surf_coef_type twice = film_of(a, sheet(above, 0.5, 0.4, 1.0, {{2.25, 0.1}}), 1);
+    expect_same(twice, {2.0 * all.c1, 2.0 * all.c2, 2.0 * all.c3, 2.0 * all.c4}, 1e-15, "twice");
+    const surf_coef_type none = film_of(a, sheet(above, 0.5, 0.0, 1.0, {{2.25, 0.1}}), 1);
+    expect_same(none, {}, 0.0, "none");
+  }
+}
 
 // ---- One energy, given interaction sums.
 
@@ -99,7 +207,7 @@ TEST(QuadrupoleInteraction, WorkedValuesForBothSignsOfTheTruncation) {
   for (const Case& k : cases) {
     cplx a_eff[4];
     quadrupole_interaction_alpha(a, aq, 1.0, es, k.above, S0, Sd, L, a_eff);
-    const surf_coef_type c = film(a_eff, 1.0, k.above ? cplx(1.0) : es, k.above ? -1.0 : 1.0, d, eta);
+    const surf_coef_type c = film_of(a_eff, sheet(k.above, d, eta, 1.0, {es}), 1);
     const std::string w = k.above ? "above " : "below ";
     expect_digits(c.c1, k.c1, 6, w + "c1");
     expect_digits(c.c2, k.c2, 6, w + "c2");
@@ -111,7 +219,7 @@ TEST(QuadrupoleInteraction, WorkedValuesForBothSignsOfTheTruncation) {
   cplx a_eff[4];
   quadrupole_interaction_alpha(a, aq, 1.0, es, true, zero, zero, L, a_eff);
   for (int l = 0; l < 4; ++l) expect_close(a_eff[l], a[l], 1e-15, "a*");
-  const surf_coef_type c = film(a_eff, 1.0, 1.0, -1.0, d, eta);
+  const surf_coef_type c = film_of(a_eff, sheet(true, d, eta, 1.0, {es}), 1);
   expect_close(c.c1, {0.8, 0.4}, 1e-15, "c1");
   expect_close(c.c2, {0.6, 0.32}, 1e-15, "c2");
   expect_close(c.c3, {0.38, 0.24}, 1e-15, "c3");
@@ -193,14 +301,16 @@ TEST(DipoleInteractionCoefficients, UseTheOrderTwoSumsOfTheArrangement) {
     surf_coef_dipole_interaction(sc, alpha, p);
     const double d = 0.5, Lr = 25.0 / 7.0, rho = 49.0 / 625.0;
     const double S0 = square_lattice_sum(0.0, 2, 60), S1 = square_lattice_sum(2 * d * 7 / 25.0, 2, 60);
+    // The film without interaction of the corrected dipoles; the quadrupoles
+    // a2, a4 do not enter.
+    rt::FArray<cplx, 2> corrected({{{1, 4}, {1, 2}}});
+    for (int i = 1; i <= 2; ++i)
+      dipole_interaction_alpha(alpha(1, i), alpha(3, i), 1.0, p.eps_substrate(i), above, S0, S1, Lr,
+                               corrected(1, i), corrected(3, i));
+    const auto want = film_of(corrected, sheet(above, d, rho, 1.0, {p.eps_substrate(1), p.eps_substrate(2)}));
     for (int i = 1; i <= 2; ++i) {
-      const cplx es = p.eps_substrate(i);
-      cplx a[4] = {0, 0, 0, 0};
-      dipole_interaction_alpha(alpha(1, i), alpha(3, i), 1.0, es, above, S0, S1, Lr, a[0], a[2]);
-      // The quadrupoles a2, a4 do not enter.
-      const surf_coef_type want = film(a, 1.0, above ? cplx(1) : es, above ? -1 : 1, d, rho);
-      expect_same(sc(i), want, 1e-13, "energy " + std::to_string(i));
-      EXPECT_GT(std::abs(a[0] - alpha(1, i)), 1e-2 * std::abs(alpha(1, i)));  // it matters here
+      expect_same(sc(i), want(i), 1e-13, "energy " + std::to_string(i));
+      EXPECT_GT(std::abs(corrected(1, i) - alpha(1, i)), 1e-2 * std::abs(alpha(1, i)));  // it matters here
     }
   }
 }
@@ -212,10 +322,10 @@ TEST(DipoleInteractionCoefficients, FarApartIslandsGiveTheFilmWithoutInteraction
   const rt::FArray<cplx, 2> alpha = four_alphas();
   rt::FArray<surf_coef_type, 1> sc({{{1, 2}}});
   surf_coef_dipole_interaction(sc, alpha, p);
-  for (int i = 1; i <= 2; ++i) {
-    const cplx a[4] = {alpha(1, i), 0, alpha(3, i), 0};
-    expect_same(sc(i), film(a, 1.0, p.eps_substrate(i), 1.0, 0.5, 49e-10), 1e-10, "far");
-  }
+  rt::FArray<cplx, 2> dipoles = four_alphas();
+  for (int i = 1; i <= 2; ++i) dipoles(2, i) = 0, dipoles(4, i) = 0;
+  const auto want = film_of(dipoles, sheet(false, 0.5, 49e-10, 1.0, {p.eps_substrate(1), p.eps_substrate(2)}));
+  for (int i = 1; i <= 2; ++i) expect_same(sc(i), want(i), 1e-10, "far");
 }
 
 TEST(DipoleInteractionCoefficients, ZeroTruncationGivesNoSecondOrderCoefficients) {
@@ -286,10 +396,8 @@ TEST(QuadrupoleInteractionCoefficients, FarApartIslandsGiveTheFilmWithoutInterac
   aq(1, 1) = {3, 1}, aq(3, 2) = {1, 1};
   rt::FArray<surf_coef_type, 1> sc({{{1, 2}}});
   surf_coef_quadrupole_interaction(sc, alpha, aq, p);
-  for (int i = 1; i <= 2; ++i) {
-    const cplx a[4] = {alpha(1, i), alpha(2, i), alpha(3, i), alpha(4, i)};
-    expect_same(sc(i), film(a, 1.0, 1.0, -1.0, 0.5, 49e-10), 1e-10, "far");
-  }
+  const auto want = film_of(alpha, sheet(true, 0.5, 49e-10, 1.0, {p.eps_substrate(1), p.eps_substrate(2)}));
+  for (int i = 1; i <= 2; ++i) expect_same(sc(i), want(i), 1e-10, "far");
 }
 
 // Zero coverage in the continuum arrangements: density 0 and an infinite

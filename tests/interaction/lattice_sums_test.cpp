@@ -1,12 +1,14 @@
 // Interaction sums over the square and hexagonal lattices and the continuum,
-// against hand values, direct sums over the same points and closed forms.
+// against hand values, the known sums of the infinite lattices, direct sums
+// over the same points with the multipoles written in Cartesian form, and
+// closed forms.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
 #include "interaction_mod.h"
-#include "record/param.h"
+#include "island_record.h"
 
 namespace {
 
@@ -14,19 +16,26 @@ constexpr double pi = std::numbers::pi;
 
 double norm(int n) { return std::sqrt((2.0 * n + 1.0) / (4.0 * pi)); }
 
-// P_n(x/r)/r^(n+1) from the Legendre polynomials written out.
-double kernel_by_hand(int n, double x, double r) {
-  const double t = x / r;
-  const double P = n == 2 ? (3 * t * t - 1) / 2 : n == 3 ? (5 * t * t * t - 3 * t) / 2
-                                                       : (35 * std::pow(t, 4) - 30 * t * t + 3) / 8;
-  return P / std::pow(r, n + 1);
+// The axial multipole P_n(cos theta)/r^(n+1) of order n = 2, 3, 4 at the
+// height x above the plane and the distance rho from the axis, written as the
+// solid harmonics of (-1)^n/n! d^n/dx^n (1/r) in Cartesian form.
+double axial_multipole(int n, double x, double rho) {
+  const double x2 = x * x, p2 = rho * rho, r2 = x2 + p2, r = std::sqrt(r2);
+  switch (n) {
+    case 2:
+      return (2 * x2 - p2) / (2 * r2 * r2 * r);
+    case 3:
+      return x * (2 * x2 - 3 * p2) / (2 * r2 * r2 * r2 * r);
+    default:
+      return (8 * x2 * x2 - 24 * x2 * p2 + 3 * p2 * p2) / (8 * r2 * r2 * r2 * r2 * r);
+  }
 }
 
 double direct_square(double x, int n, int N) {
   double s = 0;
   for (int i = -N; i <= N; ++i)
     for (int j = -N; j <= N; ++j)
-      if (i != 0 || j != 0) s += kernel_by_hand(n, x, std::sqrt(x * x + i * i + j * j));
+      if (i != 0 || j != 0) s += axial_multipole(n, x, std::hypot(i, j));
   return s * norm(n);
 }
 
@@ -37,21 +46,18 @@ double direct_hexagonal(double x, int n, int N) {
   for (int u = -N; u <= N; ++u)
     for (int v = -N; v <= N; ++v) {
       if ((u == 0 && v == 0) || std::abs(u + v) > N) continue;
-      const double px = u + 0.5 * v, py = v * std::sqrt(3.0) / 2;
-      s += kernel_by_hand(n, x, std::sqrt(x * x + px * px + py * py));
+      s += axial_multipole(n, x, std::hypot(u + 0.5 * v, v * std::sqrt(3.0) / 2));
     }
   return s * norm(n);
 }
 
+// Islands of radii 8.8 and 7 nm cut near their base, 40 nm apart: the density
+// 1/1600 nm^-2 and the lattice constant are given as they are to every
+// arrangement (the sums read them, whatever derived them).
 param_type continuum_param(const char* network) {
-  param_type p;
-  set_default_values(p);
+  param_type p = island_record::island(8.8, 7.0, 0.99);
   p.network = network;
   parse_modes(p);
-  p.n_lattice = 500;
-  p.n_gauleg = 250;
-  p.radius_perp = 7.0;
-  p.radius_base = 8.8;
   p.density = 1.0 / (40.0 * 40.0);
   p.lattice_constant = 40.0;
   return p;
@@ -59,11 +65,17 @@ param_type continuum_param(const char* network) {
 
 }  // namespace
 
-TEST(MultipoleKernel, LegendrePolynomialsOverPowersOfDistance) {
+TEST(MultipoleKernel, AxialMultipolesOfTheDistance) {
   for (int n : {2, 3, 4})
     for (double x : {0.0, 0.3, 1.7})
-      for (double r : {1.0, 2.5, 7.0})
-        EXPECT_NEAR(multipole_kernel(n, x, r), kernel_by_hand(n, x, r), 1e-15) << n << " " << x << " " << r;
+      for (double rho : {0.0, 1.0, 2.5, 7.0}) {
+        const double r = std::hypot(x, rho);
+        if (r == 0.0) continue;
+        const double want = axial_multipole(n, x, rho);
+        EXPECT_NEAR(multipole_kernel(n, x, r), want, 1e-14 * std::abs(want) + 1e-16) << n << " " << x << " " << rho;
+      }
+  EXPECT_EQ(multipole_kernel(5, 0.3, 1.0), 0.0);
+  EXPECT_EQ(multipole_kernel(1, 0.3, 1.0), 0.0);
 }
 
 TEST(PairCorrelation, OneAtEveryDistance) {
@@ -91,6 +103,26 @@ TEST(LatticeSums, EqualDirectSumOverTheSamePoints) {
         const double hx = direct_hexagonal(x, n, N);
         EXPECT_NEAR(hexagonal_lattice_sum(x, n, N), hx, 1e-13 * (1 + std::abs(hx))) << N << n << x;
       }
+}
+
+// The infinite sums of 1/r^3 over the unit square lattice, 4 zeta(3/2)
+// beta(3/2) = 9.0336216831..., and over the hexagonal lattice of unit
+// nearest-neighbour distance, 6 zeta(3/2) L_-3(3/2) = 11.0341757349...: at
+// x = 0 the order-2 kernel is -1/(2 r^3). The truncated sums miss the tail
+// outside the region that the Voronoi cells of their points fill, -(1/2)
+// density times the integral of dphi/R(phi) around its boundary (4 sqrt(2)/L
+// for the square of half-side L = N + 1/2; 6/apothem for the hexagon of
+// apothem (N + 1/2) sqrt(3)/2); what is left falls like 1/N^3.
+TEST(LatticeSums, AgreeWithTheKnownDipoleSumsOfTheInfiniteLattices) {
+  const int N = 500;
+  const double square_tail = -0.5 * 4 * std::sqrt(2.0) / (N + 0.5) * norm(2);
+  EXPECT_NEAR(square_lattice_sum(0.0, 2, N) + square_tail, -0.5 * 9.0336216831 * norm(2), 1e-8);
+  const double density = 2 / std::sqrt(3.0);
+  const double hex_tail = -0.5 * density * 6 / ((N + 0.5) * std::sqrt(3.0) / 2) * norm(2);
+  EXPECT_NEAR(hexagonal_lattice_sum(0.0, 2, N) + hex_tail, -0.5 * 11.0341757349 * norm(2), 1e-8);
+  // Without the tails the sums are off by far more.
+  EXPECT_GT(std::abs(square_tail), 1e-3);
+  EXPECT_GT(std::abs(hex_tail), 1e-3);
 }
 
 TEST(LatticeSums, NonPositiveHalfWidthGivesZero) {

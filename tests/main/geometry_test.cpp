@@ -112,34 +112,47 @@ TEST(Geometry, DensityAndCoverageByNetworkAndInteraction) {
   }
 }
 
-// The squared base radius and the cubed focal distance enter the density,
-// the coverage and the volume as whole factors: pi * R^2 and pi * f^3, each
-// power formed before it multiplies pi. Radii where the other grouping
-// changes the last bit of the result.
-TEST(Geometry, PowersEnterTheProductsWhole) {
+// The volume of the island as the sum of its horizontal discs (Simpson's
+// rule over the height, from the plane t c below the centre to the top),
+// with the whole spheroid (t = 1) and the half above its equator (t = 0) as
+// closed forms; the surface passes through the radii (a^2 = f^2 (xi0^2 + 1)
+// for an oblate island, f^2 (xi0^2 - 1) for a prolate one, c = f xi0); the
+// coverage is the area of the bases over the area per island, and the mean
+// thickness the volume over it.
+TEST(Geometry, VolumeSurfaceAndCoverageOfTheIsland) {
   struct Case {
     double r_par, r_perp, t;
   };
-  const Case cases[] = {{1.4, 2.0, 0.5}, {3.3, 4.5, 0.99}, {3.3, 1.0, 0.99}, {3.3, 7.0, 0.0}};
+  const Case cases[] = {{8.8, 7.0, 1.0},  {8.8, 7.0, 0.0},  {8.8, 7.0, -0.9}, {1.4, 2.0, 0.5},
+                        {3.3, 4.5, 0.99}, {3.3, 1.0, -0.4}, {3.3, 7.0, 1.0},  {3.3, 7.0, 0.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.r_par << " " << c.r_perp << " " << c.t);
     param_type p = island(c.r_par, c.r_perp, c.t);
     p.coverage = 0.3;
     derive_geometry(p);
-    const double r2 = c.r_par * c.r_par;
-    const double a = 1.0 / std::sqrt(0.3 / (pi * r2));
-    const double density = 1.0 / (a * a);
-    EXPECT_EQ(p.density, density);
-    EXPECT_EQ(p.lattice_constant, a);
-    EXPECT_EQ(p.coverage, pi * r2 * density);
-    const bool oblate = c.r_perp < c.r_par;
-    const double xi0 = c.r_perp / std::sqrt(oblate ? c.r_par * c.r_par - c.r_perp * c.r_perp
-                                                   : c.r_perp * c.r_perp - c.r_par * c.r_par);
-    const double f = c.r_perp / xi0, f3 = f * f * f;
-    const double volume = (c.t + 2.0 / 3.0 - c.t * c.t * c.t / 3.0) * pi * f3 * xi0 *
-                          (oblate ? xi0 * xi0 + 1.0 : xi0 * xi0 - 1.0);
-    EXPECT_EQ(p.island_volume, volume);
-    EXPECT_EQ(p.mean_thickness, density * volume);
+    const double a = c.r_par, h = c.r_perp;
+    const int n = 2000;
+    const double z0 = -c.t * h, dz = (h - z0) / n;
+    double v = 0.0;
+    for (int k = 0; k <= n; ++k) {
+      const double z = z0 + k * dz;
+      const double w = (k == 0 || k == n) ? 1.0 : (k % 2 ? 4.0 : 2.0);
+      v += w * pi * a * a * (1.0 - z * z / (h * h));
+    }
+    v *= dz / 3.0;
+    EXPECT_NEAR(p.island_volume, v, 1e-12 * v);
+    if (c.t == 1.0) EXPECT_NEAR(p.island_volume, 4.0 / 3.0 * pi * a * a * h, 1e-14 * v);
+    if (c.t == 0.0) EXPECT_NEAR(p.island_volume, 2.0 / 3.0 * pi * a * a * h, 1e-14 * v);
+    const double f = p.foci_distance, x = p.xi0;
+    EXPECT_NEAR(f * x, h, 1e-14 * h);
+    EXPECT_NEAR(f * f * (h < a ? x * x + 1.0 : x * x - 1.0), a * a, 1e-13 * a * a);
+    // The base: the widest horizontal section above the plane.
+    const double base = c.t < 0.0 ? a * std::sqrt(1.0 - c.t * c.t) : a;
+    EXPECT_NEAR(p.radius_base, base, 1e-14 * base);
+    EXPECT_NEAR(p.coverage, pi * base * base * p.density, 1e-15);
+    EXPECT_NEAR(p.coverage, 0.3, 1e-15);
+    EXPECT_NEAR(p.density * p.lattice_constant * p.lattice_constant, 1.0, 1e-15);
+    EXPECT_NEAR(p.mean_thickness, p.density * v, 1e-12 * p.density * v);
   }
 }
 
