@@ -31,6 +31,14 @@
 #include "rt/runtime.h"
 #include "run/run.h"
 
+using vardolin::record::cplx;
+using vardolin::record::param_type;
+using vardolin::model::Get_Int_XZ;
+using vardolin::model::Set_Multipole_System;
+using vardolin::model::ZMlinsolver;
+using vardolin::run::initialize;
+using vardolin::run::run_arrays;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -13,6 +13,12 @@
 #include "model/model.h"
 #include "spheroidal.h"
 
+using vardolin::record::int_X_type;
+using vardolin::record::int_Z_type;
+using vardolin::record::param_type;
+using vardolin::record::parse_modes;
+using vardolin::model::Get_Int_XZ;
+
 namespace {
 
 // Island geometry as the parameter derivation gives it, defaults otherwise.

@@ -9,6 +9,16 @@
 #include "rt/runtime.h"
 #include "setup/setup.h"
 
+using vardolin::record::Interaction;
+using vardolin::record::param_type;
+using vardolin::record::parse_modes;
+using vardolin::record::set_default_values;
+using vardolin::record::set_mode;
+using vardolin::setup::derive_geometry;
+using vardolin::optics::hexagonal_lattice_sum;
+using vardolin::optics::lattice_sum;
+using vardolin::optics::square_lattice_sum;
+
 namespace {
 
 using clock_type = std::chrono::steady_clock;

@@ -20,6 +20,16 @@
 #include "rt/runtime.h"
 #include "run/steps.h"
 
+using vardolin::record::cplx;
+using vardolin::record::Integration;
+using vardolin::record::param_type;
+using vardolin::record::set_mode;
+using vardolin::model::Get_Int_XZ;
+using vardolin::model::linsolver;
+using vardolin::model::Set_Multipole_System;
+using vardolin::run::run_arrays;
+using vardolin::run::run_island_model;
+
 namespace {
 
 using clk = std::chrono::steady_clock;

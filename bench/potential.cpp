@@ -14,6 +14,16 @@
 #include "potential/potential.h"
 #include "potential_mod.h"
 
+using vardolin::record::cplx;
+using vardolin::record::int_X_type;
+using vardolin::record::int_Z_type;
+using vardolin::record::Integration;
+using vardolin::record::param_type;
+using vardolin::record::set_mode;
+using vardolin::model::Get_Int_XZ;
+using vardolin::potential::Get_Potential;
+using vardolin::potential::Linear_Grid;
+
 namespace {
 
 using clk = std::chrono::steady_clock;
@@ -52,7 +62,7 @@ tables make_tables(const param_type& p) {
 
 int main() {
   namespace fs = std::filesystem;
-  using namespace potential_detail;
+  using namespace vardolin::potential::detail;
   for (int M : {5, 20, 40}) {
     const param_type p = make_param(M);
     const tables t = make_tables(p);

@@ -1,4 +1,4 @@
 // vardolin: optical response of a substrate covered by supported islands.
 #include "run/run.h"
 
-int main() { run_loop(); }
+int main() { vardolin::run::run_loop(); }

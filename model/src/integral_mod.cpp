@@ -5,6 +5,8 @@
 #include "spheroid_shape.h"
 #include "spheroidal.h"
 
+namespace vardolin::model {
+
 double norm_P(int l, int m) {
   double f = (m == 1 && l > 0) ? 1.0 / l : 1.0;
   for (int i = 1; i <= l; ++i) f *= static_cast<double>(i) / static_cast<double>(2 * i - 1);
@@ -56,3 +58,5 @@ void Get_Int_XZ(rt::FArray<int_X_type, 3>& int_X, rt::FArray<int_Z_type, 2>& int
   for (int m = 0; m <= 1; ++m)
     for (int lp = 0; lp <= M; ++lp) int_Z(lp, m) = T(1, lp, m);
 }
+
+}  // namespace vardolin::model

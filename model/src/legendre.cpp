@@ -4,6 +4,8 @@
 
 #include "legendre.h"
 
+namespace vardolin::model {
+
 using namespace legendre_detail;
 
 namespace {
@@ -105,3 +107,5 @@ void gauleg(double x1, double x2, double* x, double* w, int n) {
     w[n - i] = w[i - 1];
   }
 }
+
+}  // namespace vardolin::model

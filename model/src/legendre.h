@@ -8,6 +8,8 @@
 
 #include "model/model.h"
 
+namespace vardolin::model {
+
 // P(1:N, 0:nmax, 0:1) and dP(1:N, 0:nmax, 0:1) = P_n^m(x(i)) and dP_n^m/dx at
 // the N arguments x, for all degrees 0..nmax (nmax >= 1) and orders 0, 1.
 void LegendreP(rt::FArray<double, 3>& P, rt::FArray<double, 3>& dP, const double* x, int N, int nmax);
@@ -68,3 +70,5 @@ struct quad_report {
 };
 // The last report of integrate_dqag / integrate_dqagi (for inspection).
 const quad_report& last_quad_report();
+
+}  // namespace vardolin::model

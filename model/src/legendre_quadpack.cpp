@@ -14,6 +14,8 @@
 
 #include "legendre.h"
 
+namespace vardolin::model {
+
 namespace {
 
 quad_report last_report;
@@ -151,3 +153,5 @@ void integrate_dqag(const integrand_fn& f, double b, double& result, const param
 void integrate_dqagi(const integrand_fn& f, double b, double& result, const param_type& param) {
   integrate("DQAGI", rule::upper_half_line, f, b, result, param);
 }
+
+}  // namespace vardolin::model

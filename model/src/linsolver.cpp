@@ -10,6 +10,8 @@
 
 #include "linsolver_mod.h"
 
+namespace vardolin::model {
+
 namespace {
 
 const char* const kStatusText[4] = {
@@ -80,3 +82,5 @@ void linsolver(cplx* a, cplx* b, int n, double tol) {
   rt::list_write({"ZMlinsolver under progress !!"});
   ZMlinsolver(a, b, n, tol);
 }
+
+}  // namespace vardolin::model

@@ -6,6 +6,11 @@
 #include "model/zm_lanes.h"
 #include "model/zm_number.h"
 
+namespace vardolin::model {
+
+// The parameter record and the records shared by the libraries.
+using namespace record;
+
 // ---- The two formula sets of the multipole system (centre of the spheroid
 // on or above the substrate plane, respectively below it).
 void Multipole_System_above(rt::FArray<cplx, 3>& Mpole_matrix, rt::FArray<cplx, 2>& Mpole_coef,
@@ -44,3 +49,5 @@ void ZMLUBKSB(const zm::lanes::Matrix& a, const std::vector<int>& indx, zm::Comp
 // Significant decimal digits last requested by the fallback in this process
 // (0 until a fallback needed a second attempt).
 int zm_precision_counter();
+
+}  // namespace vardolin::model

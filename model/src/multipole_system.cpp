@@ -10,6 +10,8 @@
 
 #include "linsolver_mod.h"
 
+namespace vardolin::model {
+
 namespace {
 
 // The dielectric ratios of one formula set.
@@ -133,3 +135,5 @@ void Set_Multipole_System(rt::FArray<cplx, 3>& Mpole_matrix, rt::FArray<cplx, 2>
   else
     Multipole_System_below(Mpole_matrix, Mpole_coef, i_energy, param, int_X, int_Z, norm_ll);
 }
+
+}  // namespace vardolin::model

@@ -3,6 +3,8 @@
 // Gauss-Legendre route of the truncation integrals.
 #include "truncation_routes.h"
 
+namespace vardolin::model {
+
 using spheroid::kind;
 using shape = spheroid::oblate;
 
@@ -36,3 +38,5 @@ void image_coord_deriv_oblate(double x, const double* eta, int N, double h, doub
 void Int_XZ_gauleg_oblate(rt::FArray<int_X_type, 3>& int_X, const param_type& param) {
   spheroid::int_XZ_gauleg<shape>(int_X, param, plane_height_oblate(param), &Legendre_PQ_norm_oblate);
 }
+
+}  // namespace vardolin::model

@@ -3,6 +3,8 @@
 // Gauss-Legendre route of the truncation integrals.
 #include "truncation_routes.h"
 
+namespace vardolin::model {
+
 using spheroid::kind;
 using shape = spheroid::prolate;
 
@@ -36,3 +38,5 @@ void image_coord_deriv_prolate(double x, const double* eta, int N, double h, dou
 void Int_XZ_gauleg_prolate(rt::FArray<int_X_type, 3>& int_X, const param_type& param) {
   spheroid::int_XZ_gauleg<shape>(int_X, param, plane_height_prolate(param), &Legendre_PQ_norm_prolate);
 }
+
+}  // namespace vardolin::model

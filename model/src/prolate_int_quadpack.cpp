@@ -3,6 +3,8 @@
 // and the adaptive route of the truncation integrals.
 #include "truncation_routes.h"
 
+namespace vardolin::model {
+
 using spheroid::kind;
 using shape = spheroid::prolate;
 using fn = spheroid::integrands<shape>;
@@ -34,3 +36,5 @@ double integrand_dPPi_prolate(double eta, const quad_args_type& a) { return fn::
 void Int_XZ_quadpack_prolate(rt::FArray<int_X_type, 3>& int_X, const param_type& param) {
   spheroid::int_XZ_quadpack<shape>(int_X, param, plane_height_prolate(param));
 }
+
+}  // namespace vardolin::model

@@ -28,6 +28,11 @@
 
 #include "spheroidal.h"
 
+namespace vardolin::model {
+
+// The parameter record and the records shared by the libraries.
+using namespace record;
+
 namespace spheroid {
 
 // i^k for any integer k, as an exact unit complex number.
@@ -440,3 +445,5 @@ inline void image_coord(double x, double eta, double h, double& xi_img, double& 
 }
 
 }  // namespace spheroid
+
+}  // namespace vardolin::model

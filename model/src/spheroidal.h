@@ -10,6 +10,11 @@
 
 #include "model/model.h"
 
+namespace vardolin::model {
+
+// The parameter record and the records shared by the libraries.
+using namespace record;
+
 // ---------------------------------------------------------- normalisation
 // norm_P(l, m) = l!/(2l-1)!!, divided by l for m = 1 and l > 0.
 double norm_P(int l, int m);
@@ -80,3 +85,5 @@ void Int_XZ_quadpack_prolate(rt::FArray<int_X_type, 3>& int_X, const param_type&
 // focal half-distance.
 double plane_height_oblate(const param_type& param);
 double plane_height_prolate(const param_type& param);
+
+}  // namespace vardolin::model

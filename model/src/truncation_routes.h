@@ -15,6 +15,11 @@
 #include "legendre.h"
 #include "spheroid_shape.h"
 
+namespace vardolin::model {
+
+// The parameter record and the records shared by the libraries.
+using namespace record;
+
 namespace spheroid {
 
 // Table form of the normalised functions: T(1:N, 0:L, 0:1), L = T's upper
@@ -318,3 +323,5 @@ void int_XZ_quadpack(rt::FArray<int_X_type, 3>& int_X, const param_type& param, 
 }
 
 }  // namespace spheroid
+
+}  // namespace vardolin::model

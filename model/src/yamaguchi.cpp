@@ -8,6 +8,8 @@
 
 #include "model/model.h"
 
+namespace vardolin::model {
+
 namespace {
 
 constexpr double pi = std::numbers::pi;
@@ -197,3 +199,5 @@ void Coating_Yamaguchi(const param_type& param, const rt::FArray<cplx, 1>& eps_c
     store_response(island_response, i, a);
   }
 }
+
+}  // namespace vardolin::model

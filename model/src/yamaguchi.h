@@ -3,6 +3,11 @@
 #pragma once
 #include "record/param.h"
 
+namespace vardolin::model {
+
+// The parameter record and the records shared by the libraries.
+using namespace record;
+
 // Closed-form shape factors of the full spheroid x = xi0, q = foci_distance/R
 // (lengths in units of R): volume V, Q = arccot(x) (oblate) or arccoth(x)
 // (prolate), depolarisation factors Lx (parallel) and Lz (perpendicular),
@@ -65,3 +70,5 @@ double depolarization_factor(double A, double B, double C, double d, const param
 // core and whole-island factors L_in and L_out of that direction.
 cplx coated_polarizability(double V, double f, double L_in, double L_out, cplx ei, cplx ec,
                            cplx ea);
+
+}  // namespace vardolin::model

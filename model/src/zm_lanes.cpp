@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-namespace zm::lanes {
+namespace vardolin::model::zm::lanes {
 
 using core::limb;
 using core::V3;
@@ -148,11 +148,11 @@ void Matrix::swap_rows(int i1, int i2) {
   }
 }
 
-}  // namespace zm::lanes
+}  // namespace vardolin::model::zm::lanes
 
-namespace zm {
+namespace vardolin::model::zm {
 void allow_lanes(bool on) { lanes::g_allowed = on; }
-}  // namespace zm
+}  // namespace vardolin::model::zm
 
 // ======================================================= the vector part
 #pragma GCC push_options
@@ -163,7 +163,7 @@ void allow_lanes(bool on) { lanes::g_allowed = on; }
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 
-namespace zm::lanes {
+namespace vardolin::model::zm::lanes {
 namespace {
 
 using vec = __m512i;
@@ -626,6 +626,6 @@ void products(const Matrix& x, int x0, const Matrix& y, int y0, int count, V3* o
   }
 }
 
-}  // namespace zm::lanes
+}  // namespace vardolin::model::zm::lanes
 #pragma GCC diagnostic pop
 #pragma GCC pop_options

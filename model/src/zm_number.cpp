@@ -13,7 +13,7 @@
 
 #include "model/zm_core.h"
 
-namespace zm {
+namespace vardolin::model::zm {
 namespace {
 
 using namespace core;
@@ -321,4 +321,4 @@ std::string format_f10_4(mpfr_srcptr a) {
   return std::string(10 - s.size(), ' ') + s;
 }
 
-}  // namespace zm
+}  // namespace vardolin::model::zm

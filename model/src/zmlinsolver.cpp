@@ -18,6 +18,8 @@
 
 #include "linsolver_mod.h"
 
+namespace vardolin::model {
+
 namespace {
 
 // Decimal digits last requested by the fallback in this process: 0 until a
@@ -395,3 +397,5 @@ void ZMlinsolver(const cplx* a, cplx* b, int n, double tol) {
   if (!converged) rt::list_write({"WARNING (ZMlinsolver) : tolerance not reached at 1000 digits"});
   write_record(ratio_text);
 }
+
+}  // namespace vardolin::model

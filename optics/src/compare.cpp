@@ -8,6 +8,8 @@
 #include "optics/optics.h"
 #include "setup/setup.h"
 
+namespace vardolin::optics {
+
 namespace {
 
 // Records of a measured spectrum after its five header lines.
@@ -69,7 +71,7 @@ void compare_with_experiment(const rt::FArray<double, 1>& spectrum, const param_
   std::vector<double> exp_on_grid(n);
   for (int i = 1; i <= n; ++i) {
     const double e = param.energy(i);
-    const int j = locate(exp_energy_sp.data(), n_exp, static_cast<float>(e));
+    const int j = setup::locate(exp_energy_sp.data(), n_exp, static_cast<float>(e));
     if (j == 0 || j == n_exp)
       throw rt::fatal_error::pause_and_stop(
           rt::list_format({"ERROR (write2file2screen) : Energy not in range "}));
@@ -113,3 +115,5 @@ void compare_with_experiment(const rt::FArray<double, 1>& spectrum, const param_
   }
   plot_spectrum(x.data(), y1.data(), y2.data(), n, "Energy(eV)", param.out.view(), quantity_name);
 }
+
+}  // namespace vardolin::optics

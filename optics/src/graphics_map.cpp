@@ -14,6 +14,8 @@ extern "C" {
 #include "optics/optics.h"
 #include "rt/runtime.h"
 
+namespace vardolin::optics {
+
 namespace {
 // Extremes of the map being shown.
 float amax = 0.0f;
@@ -122,3 +124,5 @@ void Contour(const float* map, int idim, int jdim, std::string_view title, int f
   cpgend();
   std::fflush(stdout);
 }
+
+}  // namespace vardolin::optics

@@ -1,3 +1,5 @@
+namespace vardolin::optics {
+
 // Helpers of the map display: the plot area and the colour table.
 #pragma once
 
@@ -8,3 +10,5 @@ void set_square_viewport();
 // Installs colour table `palette` (2: black-blue-cyan-green-yellow-red-white
 // ramp) with the given contrast and brightness.
 void set_palette(int palette, float contrast, float brightness);
+
+}  // namespace vardolin::optics

@@ -12,6 +12,8 @@
 #include "optics/optics.h"
 #include "rt/runtime.h"
 
+namespace vardolin::optics {
+
 namespace {
 // Window limits of the current plot.
 float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
@@ -84,3 +86,5 @@ void plot_spectrum(const float* x, const float* y1, const float* y2, int n, std:
   cpgask(1);
   cpgend();
 }
+
+}  // namespace vardolin::optics

@@ -5,6 +5,8 @@
 
 #include "interaction_mod.h"
 
+namespace vardolin::optics {
+
 namespace {
 constexpr double pi = std::numbers::pi;
 }  // namespace
@@ -89,3 +91,5 @@ void quadrupole_interaction_alpha(const cplx a[4], const cplx aq[3], double ea_r
   a_eff[2] = fe * y1perp;
   a_eff[3] = 2.0 * pi * std::sqrt(5.0 / 3.0) * eps * y2perp;
 }
+
+}  // namespace vardolin::optics

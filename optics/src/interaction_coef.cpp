@@ -9,6 +9,8 @@
 #include "interaction_mod.h"
 #include "optics/optics.h"
 
+namespace vardolin::optics {
+
 namespace {
 
 constexpr double pi = std::numbers::pi;
@@ -107,3 +109,5 @@ void surf_coef_quadrupole_interaction(rt::FArray<surf_coef_type, 1>& surf_coef,
   }
   surf_coef_no_interaction(surf_coef, alpha_eff, param);
 }
+
+}  // namespace vardolin::optics

@@ -8,6 +8,11 @@
 
 #include "record/param.h"
 
+namespace vardolin::optics {
+
+// The parameter record and the records shared by the libraries.
+using namespace record;
+
 // ---- Interaction sums. Lengths in lattice constants unless stated.
 
 // Axial multipole kernel P_n(x/r)/r^(n+1) of order n = 2, 3, 4 (0 otherwise).
@@ -71,3 +76,5 @@ void dipole_interaction_alpha(cplx a1, cplx a3, double ea, cplx es, bool truncat
 void quadrupole_interaction_alpha(const cplx a[4], const cplx aq[3], double ea, cplx es,
                                   bool truncated_above, const double S0[3], const double Sd[3],
                                   double L, cplx a_eff[4]);
+
+}  // namespace vardolin::optics

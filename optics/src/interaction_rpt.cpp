@@ -10,6 +10,8 @@
 #include "model/model.h"
 #include "optics_internal.h"
 
+namespace vardolin::optics {
+
 namespace {
 
 constexpr double pi = std::numbers::pi;
@@ -23,7 +25,7 @@ void rpt_radial_integrals(double x, double U, double radius_base, double I[6], i
   for (int k = 0; k < 6; ++k) I[k] = 0.0;
   if (Ng <= 0) return;
   std::vector<double> rho(Ng), w(Ng), dist(Ng);
-  gauleg(1.0, U, rho.data(), w.data(), Ng);
+  model::gauleg(1.0, U, rho.data(), w.data(), Ng);
   for (int k = 0; k < Ng; ++k) dist[k] = 2.0 * radius_base * rho[k];
   const std::vector<double> g = pair_correlation(dist);
   const double x2 = x * x;
@@ -130,3 +132,5 @@ void rpt_renormalize(double d, const param_type& param, rt::FArray<cplx, 2>& a) 
                  energies_line(" Not converged at", unconverged, param)});
   }
 }
+
+}  // namespace vardolin::optics

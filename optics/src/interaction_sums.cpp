@@ -9,6 +9,8 @@
 #include "interaction_mod.h"
 #include "model/model.h"
 
+namespace vardolin::optics {
+
 namespace {
 
 constexpr double pi = std::numbers::pi;
@@ -83,7 +85,7 @@ double hexagonal_lattice_sum(double x, int n, int N) {
 double mft_radial_integral(double x, int n, double U, int Ng, double radius_base) {
   if (Ng <= 0) return 0.0;
   std::vector<double> rho(Ng), w(Ng), dist(Ng);
-  gauleg(1.0, U, rho.data(), w.data(), Ng);
+  model::gauleg(1.0, U, rho.data(), w.data(), Ng);
   for (int k = 0; k < Ng; ++k) dist[k] = 2.0 * radius_base * rho[k];
   const std::vector<double> g = pair_correlation(dist);
   const double x2 = x * x;
@@ -109,3 +111,5 @@ double lattice_sum(double p, int n, const param_type& param) {
   const double U = param.n_lattice * b;
   return 2.0 * pi * std::pow(b, n - 1) * mft_radial_integral(x, n, U, param.n_gauleg, param.radius_base);
 }
+
+}  // namespace vardolin::optics

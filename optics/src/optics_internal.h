@@ -10,6 +10,11 @@
 
 #include "optics/optics.h"
 
+namespace vardolin::optics {
+
+// The parameter record and the records shared by the libraries.
+using namespace record;
+
 // Principal complex square root of the spectrum formulas: a negative real
 // number gets the root with a positive imaginary part whatever the sign of
 // its zero imaginary part (so that ct is i*sqrt(st^2 - 1) above total
@@ -73,3 +78,5 @@ void warning_box(std::string_view routine, const std::vector<std::string>& lines
 // of `at`, each in f8.4, and " ..." when `at` holds more.
 std::string energies_line(std::string_view label, const std::vector<int>& at,
                           const param_type& param, std::size_t most = 5);
+
+}  // namespace vardolin::optics

@@ -7,6 +7,8 @@
 #include "optics_internal.h"
 #include "rt/runtime.h"
 
+namespace vardolin::optics {
+
 namespace {
 
 constexpr double pi = std::numbers::pi;
@@ -124,3 +126,5 @@ void surf_const_coef_island_Yamaguchi(rt::FArray<surf_coef_type, 1>& surf_coef,
   else
     surf_coef_dipole_interaction(surf_coef, alpha, param);
 }
+
+}  // namespace vardolin::optics

@@ -9,6 +9,8 @@
 #include "optics_internal.h"
 #include "rt/runtime.h"
 
+namespace vardolin::optics {
+
 namespace {
 
 constexpr double pi = std::numbers::pi;
@@ -335,3 +337,5 @@ void diff_ref_coef(rt::FArray<double, 1>& spectrum, const rt::FArray<surf_coef_t
       break;
   }
 }
+
+}  // namespace vardolin::optics

@@ -6,6 +6,8 @@
 #include "optics_internal.h"
 #include "rt/runtime.h"
 
+namespace vardolin::optics {
+
 void warning_box(std::string_view routine, const std::vector<std::string>& lines,
                  std::size_t width) {
   const std::string heading = " Warning (subroutine : " + std::string(routine) + ") !";
@@ -29,3 +31,5 @@ std::string energies_line(std::string_view label, const std::vector<int>& at,
   if (at.size() > most) s += " ...";
   return s;
 }
+
+}  // namespace vardolin::optics

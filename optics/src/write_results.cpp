@@ -10,6 +10,8 @@
 #include "optics_internal.h"
 #include "rt/runtime.h"
 
+namespace vardolin::optics {
+
 namespace {
 
 // Kept between calls; every call computes them again before use.
@@ -182,3 +184,5 @@ void write2screen2file(const rt::FArray<double, 1>& spectrum, const param_type& 
                   quantity_name.view());
   }
 }
+
+}  // namespace vardolin::optics

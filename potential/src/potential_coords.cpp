@@ -6,6 +6,8 @@
 #include "model/model.h"
 #include "potential_mod.h"
 
+namespace vardolin::potential {
+
 namespace {
 
 // Azimuth in [0, 2pi) from the quadrant of (x, y); x = 0 gives pi/2 or 3pi/2.
@@ -48,7 +50,7 @@ void Linear_Grid(double* table, double start, double step, int n) {
   for (int i = 1; i < n; ++i) table[i] = table[i - 1] + step;
 }
 
-namespace potential_detail {
+namespace detail {
 
 double z_interface(Shape shape, const param_type& param) {
   if (shape == Shape::oblate) return param.xi0 * param.abs_truncation;
@@ -68,13 +70,15 @@ point_coord grid_point(Shape shape, double fa, double zs, double x, double y, do
       double phi_img = 0;
       Cart_to_Oblate(1.0, rho, 0.0, z / fa - 2.0 * zs, p.xi_img, p.eta_img, phi_img);
     } else {
-      image_coord_point_oblate(p.xi, p.eta, zs, p.xi_img, p.eta_img);
+      model::image_coord_point_oblate(p.xi, p.eta, zs, p.xi_img, p.eta_img);
     }
   } else {
     Cart_to_Prolate(fa, x, y, z, p.xi, p.eta, p.phi);
-    image_coord_point_prolate(p.xi, p.eta, zs, p.xi_img, p.eta_img);
+    model::image_coord_point_prolate(p.xi, p.eta, zs, p.xi_img, p.eta_img);
   }
   return p;
 }
 
-}  // namespace potential_detail
+}  // namespace detail
+
+}  // namespace vardolin::potential

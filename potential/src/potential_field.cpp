@@ -9,7 +9,15 @@
 #include "model/model.h"
 #include "potential_mod.h"
 
-namespace potential_detail {
+namespace vardolin::potential {
+
+using model::LegendreP_R;
+using model::Pn_point_oblate;
+using model::Pn_point_prolate;
+using model::Qn_point_oblate;
+using model::Qn_point_prolate;
+
+namespace detail {
 
 potential_field::potential_field(Shape shape, const rt::FArray<cplx, 2>& Mpole_coef,
                                  const rt::FArray<int_X_type, 3>& int_X,
@@ -21,7 +29,7 @@ potential_field::potential_field(Shape shape, const rt::FArray<cplx, 2>& Mpole_c
   fa_ = param.foci_distance / param.radius_perp;
   x0_ = param.xi0;
   t_ = param.abs_truncation;
-  zs_ = potential_detail::z_interface(shape, param);
+  zs_ = detail::z_interface(shape, param);
   const double th = param.field_theta;
   ph_ = param.field_phi;
   cos_th_ = std::cos(th);
@@ -136,4 +144,6 @@ cplx potential_field::value(const point_coord& p) const {
   return V;
 }
 
-}  // namespace potential_detail
+}  // namespace detail
+
+}  // namespace vardolin::potential

@@ -10,6 +10,8 @@
 #include "potential_mod.h"
 #include "rt/runtime.h"
 
+namespace vardolin::potential {
+
 void Potential_Oblate(const rt::FArray<cplx, 2>& Mpole_coef, const rt::FArray<int_X_type, 3>& int_X,
                       const rt::FArray<int_Z_type, 2>& int_Z, int i_energy, const param_type& param);
 void Potential_Prolate(const rt::FArray<cplx, 2>& Mpole_coef,
@@ -18,7 +20,7 @@ void Potential_Prolate(const rt::FArray<cplx, 2>& Mpole_coef,
 
 namespace {
 
-using namespace potential_detail;
+using namespace detail;
 
 constexpr int n_grid = 50;
 constexpr int n_outline = 500;
@@ -185,7 +187,7 @@ void potential_map(Shape shape, const rt::FArray<cplx, 2>& Mpole_coef,
   rt::close_out(real_file);
   rt::close_out(imag_file);
 
-  Contour(pot_map.data(), n_grid, n_grid, "Potential", 2);
+  optics::Contour(pot_map.data(), n_grid, n_grid, "Potential", 2);
 }
 
 }  // namespace
@@ -218,3 +220,5 @@ void Potential_Prolate(const rt::FArray<cplx, 2>& Mpole_coef,
                        const rt::FArray<int_Z_type, 2>& int_Z, int i_energy, const param_type& param) {
   potential_map(Shape::prolate, Mpole_coef, int_X, int_Z, i_energy, param);
 }
+
+}  // namespace vardolin::potential

@@ -7,6 +7,11 @@
 
 #include "record/param.h"
 
+namespace vardolin::potential {
+
+// The parameter record and the records shared by the libraries.
+using namespace record;
+
 // Cartesian point (x, y, z) -> oblate spheroidal coordinates (xi, eta, phi)
 // for the focal half-distance a (foci on the circle of radius a in z = 0).
 void Cart_to_Oblate(double a, double x, double y, double z, double& xi, double& eta, double& phi);
@@ -15,7 +20,7 @@ void Cart_to_Prolate(double a, double x, double y, double z, double& xi, double&
 // table[0..n-1] = start, start + step, ... accumulated one step at a time.
 void Linear_Grid(double* table, double start, double step, int n);
 
-namespace potential_detail {
+namespace detail {
 
 enum class Shape { oblate, prolate };
 
@@ -70,4 +75,6 @@ double z_interface(Shape shape, const param_type& param);
 // island (xi exactly 0) the image coordinates are their limit for xi -> 0+.
 point_coord grid_point(Shape shape, double fa, double zs, double x, double y, double z);
 
-}  // namespace potential_detail
+}  // namespace detail
+
+}  // namespace vardolin::potential

@@ -15,6 +15,9 @@
 #include "in_process.h"
 #include "optics/optics.h"
 
+using vardolin::record::param_type;
+using vardolin::optics::compare_with_experiment;
+
 namespace {
 
 constexpr int kRecords = 1024;

@@ -13,6 +13,16 @@
 #include "setup/setup.h"
 #include "yamaguchi.h"
 
+using vardolin::record::cplx;
+using vardolin::record::Geometry;
+using vardolin::record::param_type;
+using vardolin::record::set_mode;
+using vardolin::setup::setup_coating;
+using vardolin::model::coated_island_geometry;
+using vardolin::model::Coating_Yamaguchi;
+using vardolin::model::depolarization_factor;
+using vardolin::model::Spheroid_Yamaguchi;
+
 namespace {
 
 using fixture::pi;

@@ -9,6 +9,11 @@
 
 #include "island_record.h"
 
+using vardolin::record::cplx;
+using vardolin::record::Geometry;
+using vardolin::record::param_type;
+using vardolin::record::set_mode;
+
 namespace fixture {
 
 constexpr double pi = std::numbers::pi;

@@ -17,6 +17,12 @@
 #include "run/steps.h"
 #include "yamaguchi.h"
 
+using vardolin::record::cplx;
+using vardolin::record::param_type;
+using vardolin::model::Yamaguchi;
+using vardolin::optics::write_polarizability_record;
+using vardolin::run::write_dipole_polarizabilities;
+
 namespace {
 
 using fixture::pi;

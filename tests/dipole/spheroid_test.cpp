@@ -12,6 +12,11 @@
 #include "in_process.h"
 #include "yamaguchi.h"
 
+using vardolin::record::cplx;
+using vardolin::record::param_type;
+using vardolin::model::spheroid_shape_factors;
+using vardolin::model::Spheroid_Yamaguchi;
+
 namespace {
 
 using fixture::pi;

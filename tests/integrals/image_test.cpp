@@ -7,6 +7,16 @@
 #include "model/model.h"
 #include "spheroidal.h"
 
+using vardolin::model::image_coord_deriv_oblate;
+using vardolin::model::image_coord_deriv_point_oblate;
+using vardolin::model::image_coord_deriv_point_prolate;
+using vardolin::model::image_coord_deriv_prolate;
+using vardolin::model::image_coord_oblate;
+using vardolin::model::image_coord_point_oblate;
+using vardolin::model::image_coord_point_prolate;
+using vardolin::model::image_coord_prolate;
+using vardolin::model::LegendreP_R;
+
 namespace {
 
 struct shape_fns {

@@ -12,6 +12,9 @@
 #include "model/model.h"
 #include "rt/runtime.h"
 
+using vardolin::record::param_type;
+using vardolin::record::parse_modes;
+
 namespace itest {
 
 // The island of radii r_par, r_perp cut at the signed ratio t, as the

@@ -7,6 +7,11 @@
 
 #include "legendre.h"
 
+using vardolin::model::dLegendreP_R;
+using vardolin::model::gauleg;
+using vardolin::model::LegendreP;
+using vardolin::model::LegendreP_R;
+
 namespace {
 
 struct closed_form {

@@ -10,6 +10,17 @@
 #include "legendre.h"
 #include "spheroidal.h"
 
+using vardolin::record::param_type;
+using vardolin::model::integrand_fn;
+using vardolin::model::integrand_PPi_oblate;
+using vardolin::model::integrate_dqag;
+using vardolin::model::integrate_dqagi;
+using vardolin::model::last_quad_report;
+using vardolin::model::LegendreP_R;
+using vardolin::model::plane_height_oblate;
+using vardolin::model::quad_args_type;
+using vardolin::model::quad_report;
+
 namespace {
 
 

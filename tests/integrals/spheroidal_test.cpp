@@ -8,6 +8,28 @@
 #include "second_kind_reference.h"
 #include "spheroidal.h"
 
+using vardolin::record::cplx;
+using vardolin::record::int_Z_type;
+using vardolin::model::cplx_table;
+using vardolin::model::dLegendreP_point_oblate;
+using vardolin::model::dLegendreQ_point_oblate;
+using vardolin::model::dLegendreQ_point_prolate;
+using vardolin::model::dPn_point_oblate;
+using vardolin::model::dPn_point_prolate;
+using vardolin::model::dQn_point_oblate;
+using vardolin::model::dQn_point_prolate;
+using vardolin::model::Legendre_PQ_norm_oblate;
+using vardolin::model::Legendre_PQ_norm_prolate;
+using vardolin::model::LegendreP_point_oblate;
+using vardolin::model::LegendreQ_point_oblate;
+using vardolin::model::LegendreQ_point_prolate;
+using vardolin::model::norm_P;
+using vardolin::model::norm_Q;
+using vardolin::model::Pn_point_oblate;
+using vardolin::model::Pn_point_prolate;
+using vardolin::model::Qn_point_oblate;
+using vardolin::model::Qn_point_prolate;
+
 namespace {
 
 struct shape_fns {
@@ -92,8 +114,8 @@ TEST(Spheroidal, SecondKindAgreesWithMultiplePrecision) {
   for (const auto& c : cases) {
     const int N = static_cast<int>(c.xi.size());
     cplx_table Q({{{1, N}, {0, L}, {0, 1}}}), dQ(Q);
-    if (c.oblate) oblate_int_gauleg::LegendreQ(Q, dQ, c.xi.data(), N, L);
-    else prolate_int_gauleg::LegendreQ(Q, dQ, c.xi.data(), N, L);
+    if (c.oblate) vardolin::model::oblate_int_gauleg::LegendreQ(Q, dQ, c.xi.data(), N, L);
+    else vardolin::model::prolate_int_gauleg::LegendreQ(Q, dQ, c.xi.data(), N, L);
     for (int k = 1; k <= N; ++k) {
       const double xi = c.xi[k - 1];
       const qref::values ref = qref::second_kind(c.oblate, xi, L);

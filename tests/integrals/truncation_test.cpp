@@ -11,6 +11,19 @@
 #include "integrals_support.h"
 #include "spheroidal.h"
 
+using vardolin::record::int_X_type;
+using vardolin::record::int_Z_type;
+using vardolin::record::param_type;
+using vardolin::model::dPn_point_oblate;
+using vardolin::model::dPn_point_prolate;
+using vardolin::model::dQn_point_oblate;
+using vardolin::model::dQn_point_prolate;
+using vardolin::model::Get_Int_XZ;
+using vardolin::model::Pn_point_oblate;
+using vardolin::model::Pn_point_prolate;
+using vardolin::model::Qn_point_oblate;
+using vardolin::model::Qn_point_prolate;
+
 namespace {
 
 using itest::island;

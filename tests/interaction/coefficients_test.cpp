@@ -15,6 +15,21 @@
 #include "island_record.h"
 #include "optics/optics.h"
 
+using vardolin::record::cplx;
+using vardolin::record::param_type;
+using vardolin::record::parse_modes;
+using vardolin::record::set_default_values;
+using vardolin::record::surf_coef_type;
+using vardolin::setup::derive_geometry;
+using vardolin::optics::dipole_interaction_alpha;
+using vardolin::optics::quadrupole_interaction_alpha;
+using vardolin::optics::quadrupole_response_island;
+using vardolin::optics::rpt_renormalize;
+using vardolin::optics::square_lattice_sum;
+using vardolin::optics::surf_coef_dipole_interaction;
+using vardolin::optics::surf_coef_no_interaction;
+using vardolin::optics::surf_coef_quadrupole_interaction;
+
 namespace {
 
 constexpr double pi = std::numbers::pi;

@@ -10,6 +10,17 @@
 #include "interaction_mod.h"
 #include "island_record.h"
 
+using vardolin::record::Network;
+using vardolin::record::param_type;
+using vardolin::record::parse_modes;
+using vardolin::record::set_mode;
+using vardolin::optics::hexagonal_lattice_sum;
+using vardolin::optics::lattice_sum;
+using vardolin::optics::mft_radial_integral;
+using vardolin::optics::multipole_kernel;
+using vardolin::optics::pair_correlation;
+using vardolin::optics::square_lattice_sum;
+
 namespace {
 
 constexpr double pi = std::numbers::pi;

@@ -13,6 +13,16 @@
 #include "rt/runtime.h"
 #include "setup/setup.h"
 
+using vardolin::record::cplx;
+using vardolin::record::Network;
+using vardolin::record::param_type;
+using vardolin::record::set_default_values;
+using vardolin::record::set_mode;
+using vardolin::setup::derive_geometry;
+using vardolin::optics::rpt_radial_integrals;
+using vardolin::optics::rpt_renormalize;
+using vardolin::optics::rpt_renormalize_with;
+
 namespace {
 
 constexpr double pi = std::numbers::pi;

@@ -13,6 +13,20 @@
 #include "setup/setup.h"
 #include "tables.h"
 
+using vardolin::record::Bound;
+using vardolin::record::Geometry;
+using vardolin::record::keyword_field;
+using vardolin::record::keyword_fields;
+using vardolin::record::Network;
+using vardolin::record::param_type;
+using vardolin::record::parse_modes;
+using vardolin::record::run_modes;
+using vardolin::record::set_default_values;
+using vardolin::record::set_mode;
+using vardolin::setup::derive_geometry;
+using vardolin::setup::set_defaults;
+using vardolin::setup::set_normalisation;
+
 namespace {
 
 constexpr double pi = 3.141592653589793;

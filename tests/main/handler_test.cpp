@@ -15,6 +15,10 @@
 #include "run/run.h"
 #include "setup/storage.h"
 
+using vardolin::setup::allocating_scope;
+using vardolin::run::end_program;
+using vardolin::run::end_program_on_failed_allocation;
+
 namespace {
 
 // What every case writes before its error: a line, a formatted write that

@@ -9,6 +9,17 @@
 #include "setup/setup.h"
 #include "tables.h"
 
+using vardolin::record::Correction;
+using vardolin::record::cplx;
+using vardolin::record::param_type;
+using vardolin::record::parse_modes;
+using vardolin::record::set_default_values;
+using vardolin::record::set_mode;
+using vardolin::setup::dielectric_func_corrections;
+using vardolin::setup::get_epsilon;
+using vardolin::setup::locate;
+using vardolin::setup::setup_materials;
+
 namespace {
 
 using in_process::is_stop;

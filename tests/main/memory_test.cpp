@@ -51,11 +51,11 @@ std::size_t data_rows(const e2e::fs::path& results) {
 TEST(Memory, ArrayBeyondMemoryIsTheMemoryError) {
   rt::FArray<double, 2> a;
   const auto e = in_process::fatal_error_of(
-      [&] { vardolin_detail::create(a, {{{1, 2000000000}, {1, 2000000000}}}, "the array huge"); });
+      [&] { vardolin::setup::detail::create(a, {{{1, 2000000000}, {1, 2000000000}}}, "the array huge"); });
   EXPECT_TRUE(in_process::is_diagnostic(e, rt::fatal_error::ending::diagnostic,
                                         "Error allocating the array huge: Cannot allocate memory\n"));
   EXPECT_FALSE(a.allocated());
-  EXPECT_FALSE(in_process::fatal_error_of([&] { vardolin_detail::create(a, {{{0, 3}, {1, 2}}}, "the array small"); }));
+  EXPECT_FALSE(in_process::fatal_error_of([&] { vardolin::setup::detail::create(a, {{{0, 3}, {1, 2}}}, "the array small"); }));
   EXPECT_EQ(a.size(), 8u);
 }
 

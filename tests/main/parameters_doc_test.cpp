@@ -18,6 +18,13 @@
 #include "record/param.h"
 #include "setup/setup.h"
 
+using vardolin::record::keyword_field;
+using vardolin::record::keyword_fields;
+using vardolin::record::param_file_fields;
+using vardolin::record::param_type;
+using vardolin::setup::Read_Param;
+using vardolin::setup::set_defaults;
+
 namespace {
 
 namespace fs = std::filesystem;

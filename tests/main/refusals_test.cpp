@@ -10,6 +10,9 @@
 #include "e2e.h"
 #include "record/param.h"
 
+using vardolin::record::keyword_fields;
+using vardolin::record::param_file_fields;
+
 namespace {
 
 const std::string banner =

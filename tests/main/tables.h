@@ -14,6 +14,8 @@
 #include "record/param.h"
 #include "rt/runtime.h"
 
+using vardolin::record::cplx;
+
 namespace tables {
 
 namespace fs = std::filesystem;

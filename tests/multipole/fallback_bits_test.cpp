@@ -20,6 +20,11 @@
 #include "child_process.h"
 #include "multipole_fixture.h"
 
+using vardolin::record::cplx;
+using vardolin::model::linsolver;
+
+namespace zm = vardolin::model::zm;
+
 namespace {
 
 struct System {

@@ -10,6 +10,15 @@
 #include "multipole_fixture.h"
 #include "run/steps.h"
 
+using vardolin::record::cplx;
+using vardolin::record::Integration;
+using vardolin::record::param_type;
+using vardolin::record::parse_modes;
+using vardolin::record::set_mode;
+using vardolin::run::run_arrays;
+using vardolin::run::run_island_model;
+using vardolin::run::write_multipole_record;
+
 namespace {
 
 // A number as "f10.5" lays it out, for values that are no rounding ties.

@@ -18,6 +18,9 @@
 #include "child_process.h"
 #include "multipole_fixture.h"
 
+using vardolin::record::cplx;
+using vardolin::model::linsolver;
+
 namespace {
 
 using Matrix = std::vector<cplx>;  // column-major

@@ -22,6 +22,13 @@
 #include "rt/runtime.h"
 #include "setup/setup.h"
 
+using vardolin::record::cplx;
+using vardolin::record::int_X_type;
+using vardolin::record::int_Z_type;
+using vardolin::record::param_type;
+using vardolin::record::set_default_values;
+using vardolin::setup::set_normalisation;
+
 namespace mpt {
 
 constexpr double pi = std::numbers::pi;

@@ -10,6 +10,13 @@
 
 #include "multipole_fixture.h"
 
+using vardolin::record::cplx;
+using vardolin::record::int_X_type;
+using vardolin::record::int_Z_type;
+using vardolin::record::param_type;
+using vardolin::model::linsolver;
+using vardolin::model::Set_Multipole_System;
+
 using mpt::pi;
 
 namespace {

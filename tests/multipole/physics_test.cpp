@@ -11,6 +11,15 @@
 
 #include "multipole_fixture.h"
 
+using vardolin::record::cplx;
+using vardolin::record::int_X_type;
+using vardolin::record::int_Z_type;
+using vardolin::record::param_type;
+using vardolin::record::parse_modes;
+using vardolin::model::Get_Int_XZ;
+using vardolin::model::linsolver;
+using vardolin::model::Set_Multipole_System;
+
 namespace {
 
 using mpt::pi;

@@ -19,6 +19,11 @@
 #include "child_process.h"
 #include "multipole_fixture.h"
 
+using vardolin::record::cplx;
+using vardolin::model::ZMlinsolver;
+
+namespace zm = vardolin::model::zm;
+
 namespace {
 
 // The same value, sign of zero included.

@@ -7,6 +7,10 @@
 
 #include "potential_mod.h"
 
+using vardolin::potential::Cart_to_Oblate;
+using vardolin::potential::Cart_to_Prolate;
+using vardolin::potential::Linear_Grid;
+
 namespace {
 
 const double pi = std::numbers::pi;

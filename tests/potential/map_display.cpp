@@ -18,6 +18,8 @@
 #include "optics/optics.h"
 #include "potential_fixture.h"
 
+using vardolin::optics::Contour;
+
 namespace {
 
 std::vector<std::string> calls;

@@ -10,11 +10,19 @@
 #include "potential_fixture.h"
 #include "potential_mod.h"
 
+using vardolin::record::cplx;
+using vardolin::record::param_type;
+using vardolin::model::gauleg;
+using vardolin::model::image_coord_point_oblate;
+using vardolin::model::image_coord_point_prolate;
+using vardolin::model::LegendreP_R;
+using vardolin::potential::Linear_Grid;
+
 namespace {
 
-using potential_detail::grid_point;
-using potential_detail::potential_field;
-using potential_detail::Shape;
+using vardolin::potential::detail::grid_point;
+using vardolin::potential::detail::potential_field;
+using vardolin::potential::detail::Shape;
 
 struct Island {
   const char* name;
@@ -121,7 +129,7 @@ TEST(PotentialField, FreeSpheroidHasTheUniformInsideFieldAndAContinuousPotential
     // Across the surface: just inside and just outside along the same (eta, phi).
     for (double eta : {-0.95, -0.5, 0.0, 0.45, 0.9}) {
       for (double phi : {0.3, 2.0, 4.4}) {
-        potential_detail::point_coord in, out;
+        vardolin::potential::detail::point_coord in, out;
         for (auto* pc : {&in, &out}) {
           pc->eta = eta;
           pc->phi = phi;
@@ -177,7 +185,7 @@ TEST(PotentialField, SupportedIslandJumpAcrossTheSurfaceHasNoProjectionUpToTheOr
     double largest = 0;
     for (int k = 0; k < 2 * n; ++k) {
       for (double phi : {0.0, 0.5 * std::numbers::pi, std::numbers::pi, 1.5 * std::numbers::pi}) {
-        potential_detail::point_coord in, on;
+        vardolin::potential::detail::point_coord in, on;
         in.xi = x0 * (1.0 - 1e-12);
         on.xi = x0;  // on the surface counts as outside
         for (auto* pc : {&in, &on}) {

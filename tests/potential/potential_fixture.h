@@ -11,6 +11,16 @@
 #include "model/model.h"
 #include "record/param.h"
 
+using vardolin::record::cplx;
+using vardolin::record::int_X_type;
+using vardolin::record::int_Z_type;
+using vardolin::record::Integration;
+using vardolin::record::param_type;
+using vardolin::record::set_mode;
+using vardolin::model::Get_Int_XZ;
+using vardolin::model::linsolver;
+using vardolin::model::Set_Multipole_System;
+
 namespace potfix {
 
 // A one-energy island record (3 eV) as a run derives it from the two radii

@@ -13,6 +13,11 @@
 #include "potential_fixture.h"
 #include "potential_mod.h"
 
+using vardolin::record::cplx;
+using vardolin::record::param_type;
+using vardolin::potential::Get_Potential;
+using vardolin::potential::Linear_Grid;
+
 namespace {
 
 // "f<w>.5" of the map files, built by hand: 5 decimals, no sign on a zero,

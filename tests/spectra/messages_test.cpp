@@ -4,6 +4,13 @@
 
 #include "spectra_support.h"
 
+using vardolin::record::cplx;
+using vardolin::record::Interaction;
+using vardolin::record::param_type;
+using vardolin::record::set_mode;
+using vardolin::record::surf_coef_type;
+using vardolin::optics::surf_const_coef_island_Yamaguchi;
+
 using namespace spectra_test;
 
 namespace {

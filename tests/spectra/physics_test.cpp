@@ -8,6 +8,13 @@
 
 #include "spectra_support.h"
 
+using vardolin::record::cplx;
+using vardolin::record::param_type;
+using vardolin::record::Quantity;
+using vardolin::record::set_mode;
+using vardolin::record::surf_coef_type;
+using vardolin::optics::csqrt_optics;
+
 using namespace spectra_test;
 
 namespace {

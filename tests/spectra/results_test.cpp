@@ -6,6 +6,12 @@
 
 #include "spectra_support.h"
 
+using vardolin::record::param_type;
+using vardolin::optics::close_polarizability_table;
+using vardolin::optics::plot_spectrum;
+using vardolin::optics::write2screen2file;
+using vardolin::optics::write_polarizability_record;
+
 using namespace spectra_test;
 
 namespace {

@@ -11,6 +11,12 @@
 #include "optics_internal.h"
 #include "rt/runtime.h"
 
+using vardolin::record::param_type;
+using vardolin::record::parse_modes;
+using vardolin::record::set_default_values;
+using vardolin::record::surf_coef_type;
+using vardolin::optics::diff_ref_coef;
+
 namespace spectra_test {
 
 using cplx = std::complex<double>;

@@ -11,6 +11,17 @@
 #include "optics_internal.h"
 #include "setup/setup.h"
 
+using vardolin::record::int_X_type;
+using vardolin::record::int_Z_type;
+using vardolin::record::param_type;
+using vardolin::record::set_default_values;
+using vardolin::setup::derive_geometry;
+using vardolin::setup::set_normalisation;
+using vardolin::model::Get_Int_XZ;
+using vardolin::model::linsolver;
+using vardolin::model::Set_Multipole_System;
+using vardolin::optics::polarizability_island;
+
 namespace {
 
 using cplx = std::complex<double>;

@@ -4,6 +4,12 @@
 
 #include "spectra_support.h"
 
+using vardolin::record::cplx;
+using vardolin::record::param_type;
+using vardolin::record::surf_coef_type;
+using vardolin::optics::surf_coef_no_interaction;
+using vardolin::optics::surf_const_coef_island_Yamaguchi;
+
 using namespace spectra_test;
 
 TEST(SurfaceCoefficients, DipoleModelLayoutGivesTheSameFilmAsTheFourPolarizabilities) {

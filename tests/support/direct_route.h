@@ -6,6 +6,22 @@
 #include "model/model.h"
 #include "spheroidal.h"
 
+using vardolin::record::int_X_type;
+using vardolin::record::param_type;
+using vardolin::model::integrand_dPPi_oblate;
+using vardolin::model::integrand_dPPi_prolate;
+using vardolin::model::integrand_dPQi_oblate;
+using vardolin::model::integrand_dPQi_prolate;
+using vardolin::model::integrand_PP;
+using vardolin::model::integrand_PPi_oblate;
+using vardolin::model::integrand_PPi_prolate;
+using vardolin::model::integrand_PQi_oblate;
+using vardolin::model::integrand_PQi_prolate;
+using vardolin::model::integrate_dqag;
+using vardolin::model::plane_height_oblate;
+using vardolin::model::plane_height_prolate;
+using vardolin::model::quad_args_type;
+
 namespace direct_route {
 
 // Five adaptive integrations per triple (l, l', m) with the image integrands

@@ -9,6 +9,11 @@
 #include "record/param.h"
 #include "setup/setup.h"
 
+using vardolin::record::cplx;
+using vardolin::record::param_type;
+using vardolin::record::set_default_values;
+using vardolin::setup::derive_geometry;
+
 namespace island_record {
 
 // The defaults with the radii radius_par, radius_perp (nm) and the signed

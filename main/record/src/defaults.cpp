@@ -11,6 +11,8 @@
 #define VARDOLIN_INSTALLED_DATA_DIR "../share/vardolin"
 #endif
 
+namespace vardolin::record {
+
 namespace {
 
 // The built-in directory of the material tables. An installed program finds
@@ -78,3 +80,5 @@ void set_default_values(param_type& param) {
   param.hbar = 6.582122038336941e-16;
   param.c_light = 2.997924624722821e17;
 }
+
+}  // namespace vardolin::record

@@ -6,6 +6,8 @@
 
 #include "record/param.h"
 
+namespace vardolin::record {
+
 namespace {
 
 using namespace std::string_view_literals;
@@ -111,3 +113,5 @@ void set_mode(param_type& p, Quantity v) { p.mode.out = keyword(p.out, "out", v)
 void set_mode(param_type& p, Integration v) {
   p.mode.integration = keyword(p.integration, "integration", v);
 }
+
+}  // namespace vardolin::record

@@ -7,6 +7,12 @@
 #include "setup/setup.h"
 #include "setup/storage.h"
 
+namespace vardolin::run {
+
+using setup::set_defaults;
+using setup::set_normalisation;
+using setup::setup_materials;
+
 namespace {
 
 // Bytes that a run of these parameters holds at its fullest: the arrays
@@ -70,24 +76,26 @@ void initialize(run_arrays& arrays, param_type& param) {
   // Sizes are worked out in double precision before any bound is formed, so
   // that an absurd order or energy count ends as exhausted memory and never
   // overflows.
-  vardolin_detail::check_size<char>(run_bytes(param), "the arrays of the run");
+  setup::detail::check_size<char>(run_bytes(param), "the arrays of the run");
 
   if (param.mode.geometry == Geometry::island) {
-    vardolin_detail::create(arrays.Mpole_matrix, {{{1, 2 * m}, {1, 2 * m}, {0, 1}}}, "the array Mpole_matrix");
-    vardolin_detail::create(arrays.Mpole_coef, {{{1, 2 * m}, {0, 1}}}, "the array Mpole_coef");
-    vardolin_detail::create(arrays.int_X, {{{0, m}, {0, m}, {0, 1}}}, "the array int_X");
-    vardolin_detail::create(arrays.int_Z, {{{0, m}, {0, 1}}}, "the array int_Z");
-    vardolin_detail::create(arrays.norm_ll, {{{0, m}, {0, m}, {0, 1}}}, "the array norm_ll");
-    vardolin_detail::create(arrays.island_response, {{{1, 2}, {0, 1}, {1, ne}}}, "the array island_response");
-    vardolin_detail::create(arrays.quad_amp, {{{1, 3}, {1, ne}}}, "the array quad_amp");
-    vardolin_detail::create(arrays.surf_coef, {{{1, ne}}}, "the array surf_coef");
-    vardolin_detail::create(arrays.spectrum, {{{1, ne}}}, "the array spectrum");
+    setup::detail::create(arrays.Mpole_matrix, {{{1, 2 * m}, {1, 2 * m}, {0, 1}}}, "the array Mpole_matrix");
+    setup::detail::create(arrays.Mpole_coef, {{{1, 2 * m}, {0, 1}}}, "the array Mpole_coef");
+    setup::detail::create(arrays.int_X, {{{0, m}, {0, m}, {0, 1}}}, "the array int_X");
+    setup::detail::create(arrays.int_Z, {{{0, m}, {0, 1}}}, "the array int_Z");
+    setup::detail::create(arrays.norm_ll, {{{0, m}, {0, m}, {0, 1}}}, "the array norm_ll");
+    setup::detail::create(arrays.island_response, {{{1, 2}, {0, 1}, {1, ne}}}, "the array island_response");
+    setup::detail::create(arrays.quad_amp, {{{1, 3}, {1, ne}}}, "the array quad_amp");
+    setup::detail::create(arrays.surf_coef, {{{1, ne}}}, "the array surf_coef");
+    setup::detail::create(arrays.spectrum, {{{1, ne}}}, "the array spectrum");
     set_normalisation(arrays.norm_ll, param);
   } else {  // the dipole models
-    vardolin_detail::create(arrays.island_response, {{{1, 2}, {1, 2}, {1, ne}}}, "the array island_response");
-    vardolin_detail::create(arrays.surf_coef, {{{1, ne}}}, "the array surf_coef");
-    vardolin_detail::create(arrays.spectrum, {{{1, ne}}}, "the array spectrum");
+    setup::detail::create(arrays.island_response, {{{1, 2}, {1, 2}, {1, ne}}}, "the array island_response");
+    setup::detail::create(arrays.surf_coef, {{{1, ne}}}, "the array surf_coef");
+    setup::detail::create(arrays.spectrum, {{{1, ne}}}, "the array spectrum");
   }
 
   setup_materials(param);
 }
+
+}  // namespace vardolin::run

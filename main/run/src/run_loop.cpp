@@ -14,6 +14,12 @@
 #include "setup/setup.h"
 #include "setup/storage.h"
 
+namespace vardolin::run {
+
+using setup::memory_error;
+using setup::setup_coating;
+using setup::storage_being_allocated;
+
 namespace {
 
 // Index of the grid energy nearest `energy_pot` (the lowest index on a tie).
@@ -152,3 +158,5 @@ void run_loop() {
     allocation_failed();
   }
 }
+
+}  // namespace vardolin::run

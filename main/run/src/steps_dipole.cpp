@@ -4,6 +4,13 @@
 #include "optics/optics.h"
 #include "run/steps.h"
 
+namespace vardolin::run {
+
+using model::Yamaguchi;
+using optics::close_polarizability_table;
+using optics::surf_const_coef_island_Yamaguchi;
+using optics::write_polarizability_record;
+
 void write_dipole_polarizabilities(const param_type& param,
                                    const rt::FArray<cplx, 3>& island_response) {
   const double R = param.radius_perp;
@@ -20,3 +27,5 @@ void run_dipole_model(run_arrays& arrays, const param_type& param) {
   surf_const_coef_island_Yamaguchi(arrays.surf_coef, arrays.island_response, param);
   arrays.island_response.deallocate();
 }
+
+}  // namespace vardolin::run

@@ -10,6 +10,14 @@
 #include "potential/potential.h"
 #include "run/steps.h"
 
+namespace vardolin::run {
+
+using model::Get_Int_XZ;
+using model::linsolver;
+using model::Set_Multipole_System;
+using optics::surf_const_coef_island;
+using potential::Get_Potential;
+
 namespace {
 
 // Groups of (real, imaginary) amplitude pairs on one line of the table.
@@ -93,3 +101,5 @@ void run_island_model(run_arrays& arrays, const param_type& param, int i_pot) {
   arrays.island_response.deallocate();
   arrays.quad_amp.deallocate();
 }
+
+}  // namespace vardolin::run

@@ -5,6 +5,8 @@
 
 #include "setup/setup.h"
 
+namespace vardolin::setup {
+
 void dielectric_func_corrections(rt::FArray<cplx, 1>& eps, const rt::Text<10>& material,
                                  const rt::Text<200>& dir, const param_type& param) {
   const rt::Text<200> name = dir.trimmed() + "/Finite_Size/" + material.trimmed() + ".dat";
@@ -93,3 +95,5 @@ void dielectric_func_corrections(rt::FArray<cplx, 1>& eps, const rt::Text<10>& m
     eps(lo + k) = e;
   }
 }
+
+}  // namespace vardolin::setup

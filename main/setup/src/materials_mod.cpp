@@ -9,6 +9,8 @@
 #include "setup/setup.h"
 #include "setup/storage.h"
 
+namespace vardolin::setup {
+
 namespace {
 
 // Double to single precision as the floating-point unit rounds it, with
@@ -30,9 +32,9 @@ float to_single(double v) {
 
 void setup_materials(param_type& param) {
   const int ne = param.n_energy;
-  vardolin_detail::create(param.energy, {{{1, ne}}}, "the array energy");
-  vardolin_detail::create(param.eps_substrate, {{{1, ne}}}, "the array eps_substrate");
-  vardolin_detail::create(param.eps_island, {{{1, ne}}}, "the array eps_island");
+  detail::create(param.energy, {{{1, ne}}}, "the array energy");
+  detail::create(param.eps_substrate, {{{1, ne}}}, "the array eps_substrate");
+  detail::create(param.eps_island, {{{1, ne}}}, "the array eps_island");
   if (ne < 1) return;  // no grid to fill (the parameters refuse such a run)
 
   // Uniform grid, accumulated step by step.
@@ -148,3 +150,5 @@ int locate(const float* xx, int n, float x) {
   if (!(x < xx[n - 1]) && !(x > xx[n - 1])) return n - 1;
   return jl;
 }
+
+}  // namespace vardolin::setup

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+namespace vardolin::setup {
+
 namespace {
 
 using namespace std::string_view_literals;
@@ -123,7 +125,7 @@ void check_finite(double v, std::string_view field, const char* unit) {
 
 }  // namespace
 
-namespace vardolin_detail {
+namespace detail {
 
 void note_value_line(int line, int where) {
   if (line >= 1 && line <= 31) found_on[line - 1] = where;
@@ -214,4 +216,6 @@ void refuse_unusable_values(const param_type& p) {
   check_keyword(p, "integration");
 }
 
-}  // namespace vardolin_detail
+}  // namespace detail
+
+}  // namespace vardolin::setup

@@ -9,7 +9,12 @@
 
 #include "record/param.h"
 
-namespace vardolin_detail {
+namespace vardolin::setup {
+
+// The parameter record and the records shared by the libraries.
+using namespace record;
+
+namespace detail {
 
 // The value of file line `line` (1 to 31) was found on line `where` of the
 // file; the two differ when blank lines come before it. The refusals name
@@ -25,4 +30,6 @@ void refuse_control_characters(int line, std::string_view value);
 // of the file's lines, that no run can compute with.
 void refuse_unusable_values(const param_type& param);
 
-}  // namespace vardolin_detail
+}  // namespace detail
+
+}  // namespace vardolin::setup

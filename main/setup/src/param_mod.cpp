@@ -6,6 +6,8 @@
 #include "param_checks.h"
 #include "setup/setup.h"
 
+namespace vardolin::setup {
+
 namespace {
 
 constexpr double pi = 3.141592653589793;
@@ -42,7 +44,7 @@ void set_defaults(param_type& param) {
   Read_Param(param);
   // Values that no run can compute with stop the program here, before the
   // geometry is derived from them.
-  vardolin_detail::refuse_unusable_values(param);
+  detail::refuse_unusable_values(param);
   parse_modes(param);
   derive_geometry(param);
 }
@@ -80,9 +82,9 @@ void Read_Param(param_type& param) {
     if (status == rt::ReadStatus::End) rt::io_failure(status, "READ", param_file);
     if (status == rt::ReadStatus::Error)
       fatal({"Error during reading of Vardolin.inc at line # ", counter});
-    vardolin_detail::note_value_line(counter, lines.count());
+    detail::note_value_line(counter, lines.count());
     if (is_name(counter))
-      vardolin_detail::refuse_control_characters(
+      detail::refuse_control_characters(
           counter, std::string_view(static_cast<const char*>(field.ptr()), field.length()));
     ++counter;
   }
@@ -177,3 +179,5 @@ void set_normalisation(rt::FArray<double, 3>& norm_ll, const param_type& param) 
                                           (dl * (dl + 1.0) * dlp * (dlp + 1.0)));
     }
 }
+
+}  // namespace vardolin::setup

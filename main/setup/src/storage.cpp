@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+namespace vardolin::setup {
+
 rt::fatal_error memory_error(const char* what) {
   return rt::fatal_error::diagnostic(std::string("Error allocating ") + what + ": Cannot allocate memory\n");
 }
@@ -28,7 +30,7 @@ const char* storage_being_allocated() { return g_allocating; }
 allocating_scope::allocating_scope(const char* what) : outer_(g_allocating) { g_allocating = what; }
 allocating_scope::~allocating_scope() { g_allocating = outer_; }
 
-namespace vardolin_detail {
+namespace detail {
 
 namespace {
 
@@ -77,4 +79,6 @@ double memory_bytes() {
   return std::min(avail > 0.0 ? avail : physical, address_space_left());
 }
 
-}  // namespace vardolin_detail
+}  // namespace detail
+
+}  // namespace vardolin::setup

@@ -5,6 +5,11 @@
 #include "record/param.h"
 #include "rt/runtime.h"
 
+namespace vardolin::model {
+
+// The parameter record and the records shared by the libraries.
+using namespace record;
+
 // ---- Associated Legendre functions of a real argument (no (-1)^m factor).
 double LegendreP_R(double x, int n, int m);
 double dLegendreP_R(double x, int n, int m);
@@ -58,3 +63,5 @@ void ZMlinsolver(const cplx* a, cplx* b, int n, double tol);
 // The coated model takes the coating's dielectric function from
 // param.eps_coating, which its caller fills; the models read no file.
 void Yamaguchi(const param_type& param, rt::FArray<cplx, 3>& island_response);
+
+}  // namespace vardolin::model

@@ -13,7 +13,7 @@
 
 #include "model/zm_number.h"
 
-namespace zm::core {
+namespace vardolin::model::zm::core {
 
 static_assert(GMP_NUMB_BITS == 64 && GMP_NAIL_BITS == 0, "64-bit limbs without nails");
 
@@ -519,4 +519,4 @@ inline bool decimal_value(limb mantissa, int exp10, const Cut& c, V3& r) {
   return true;
 }
 
-}  // namespace zm::core
+}  // namespace vardolin::model::zm::core

@@ -12,7 +12,7 @@
 #include "model/zm_number.h"
 #include "rt/io.h"
 
-namespace zm::lanes {
+namespace vardolin::model::zm::lanes {
 
 // Whether the eight-row operations run on this processor at precision prec.
 bool available(mpfr_prec_t prec);
@@ -82,4 +82,4 @@ void sum_rows(const Rows& r, const Arith& ar);
 void products(const Matrix& x, int x0, const Matrix& y, int y0, int count, core::V3* out,
               const Arith& ar);
 
-}  // namespace zm::lanes
+}  // namespace vardolin::model::zm::lanes

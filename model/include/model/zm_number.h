@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace zm {
+namespace vardolin::model::zm {
 
 // Working precision of new values and results, in significant decimal
 // digits (50 at program start). The binary precision carries a few guard
@@ -144,4 +144,4 @@ std::complex<double> to_cplx(mpc_srcptr a);
 // inf, -inf and nan right-justified.
 std::string format_f10_4(mpfr_srcptr a);
 
-}  // namespace zm
+}  // namespace vardolin::model::zm

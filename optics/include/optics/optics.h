@@ -6,6 +6,11 @@
 #include "record/param.h"
 #include "rt/runtime.h"
 
+namespace vardolin::optics {
+
+// The parameter record and the records shared by the libraries.
+using namespace record;
+
 // ---- Surface coefficients. alpha is (1:4, 1:nE): a1, a2, a3, a4.
 void surf_const_coef_island(rt::FArray<surf_coef_type, 1>& surf_coef,
                             const rt::FArray<cplx, 3>& island_response,
@@ -51,3 +56,5 @@ void plot_spectrum(const float* x, const float* y1, const float* y2, int n, std:
 // the prompt; a device that cannot be opened gets a warning line and no plot,
 // end of input at the prompt is the input diagnostic.
 void Contour(const float* map, int idim, int jdim, std::string_view title, int flag);
+
+}  // namespace vardolin::optics

@@ -7,6 +7,8 @@
 
 #include "rt/runtime.h"
 
+namespace vardolin::record {
+
 using cplx = std::complex<double>;
 
 // The keyword fields of the parameter file as the routines use them: each
@@ -176,3 +178,5 @@ void set_mode(param_type& param, Integration value);
 // when there is one, else the source tree's. The modes are those of the
 // default keywords.
 void set_default_values(param_type& param);
+
+}  // namespace vardolin::record

@@ -3,6 +3,11 @@
 #include "record/param.h"
 #include "rt/runtime.h"
 
+namespace vardolin::run {
+
+// The parameter record and the records shared by the libraries.
+using namespace record;
+
 // The per-run arrays of the run loop; each has storage only while the run
 // needs it. M = Mpole_order, nE = n_energy.
 struct run_arrays {
@@ -39,3 +44,5 @@ void initialize(run_arrays& arrays, param_type& param);
 // library) ends the program at once with the memory diagnostic naming the
 // storage being allocated (see allocating_scope), and exit status 1.
 void end_program_on_failed_allocation();
+
+}  // namespace vardolin::run

@@ -3,6 +3,11 @@
 #pragma once
 #include "run/run.h"
 
+namespace vardolin::run {
+
+// The parameter record and the records shared by the libraries.
+using namespace record;
+
 // The steps read the parameters and write none: the run loop makes the few
 // changes a run makes to them (the energy of the potential map, the
 // coating's dielectric function, the interaction of the dipole models).
@@ -36,3 +41,5 @@ void write_multipole_record(const param_type& param, const rt::FArray<cplx, 2>& 
 // file is closed once the table is complete.
 void write_dipole_polarizabilities(const param_type& param,
                                    const rt::FArray<cplx, 3>& island_response);
+
+}  // namespace vardolin::run

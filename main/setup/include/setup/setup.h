@@ -5,6 +5,11 @@
 #include "record/param.h"
 #include "rt/runtime.h"
 
+namespace vardolin::setup {
+
+// The parameter record and the records shared by the libraries.
+using namespace record;
+
 // Defaults, then the parameter file "Vardolin.inc", its keywords parsed
 // (parse_modes), then the island geometry.
 // A value that no run can compute with (a keyword outside its list, a number
@@ -43,3 +48,5 @@ int locate(const float* xx, int n, float x);
 // run does), it says so and only takes the bulk term out.
 void dielectric_func_corrections(rt::FArray<cplx, 1>& eps, const rt::Text<10>& material,
                                  const rt::Text<200>& dir, const param_type& param);
+
+}  // namespace vardolin::setup

@@ -9,6 +9,8 @@
 
 #include "rt/runtime.h"
 
+namespace vardolin::setup {
+
 // The fatal error of exhausted memory: the diagnostic "Error allocating
 // <what>: Cannot allocate memory" (what: "the array energy"...) on standard
 // error, every file closed, exit status 1.
@@ -32,7 +34,7 @@ class allocating_scope {
   const char* outer_;
 };
 
-namespace vardolin_detail {
+namespace detail {
 
 // Bytes of memory the system can give now: its estimate of available memory
 // (else the physical memory), and no more than the address space left under
@@ -61,4 +63,6 @@ void create(rt::FArray<T, R>& a, const typename rt::FArray<T, R>::Bounds& bounds
   }
 }
 
-}  // namespace vardolin_detail
+}  // namespace detail
+
+}  // namespace vardolin::setup
