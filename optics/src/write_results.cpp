@@ -3,6 +3,8 @@
 // the name of the computed quantity, then the comparison with a measured
 // spectrum or the plot of the computed one.
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -19,6 +21,12 @@ double spectrum_max = 0, spectrum_min = 0;
 int i_max = 1, i_min = 1;
 double wavelength = 0;
 rt::Text<40> quantity_name;
+
+// The names of the quantities, in the order of Quantity: R, T, A, DR, DT.
+constexpr const char* quantity_names[] = {"Coefficient of reflection", "Coefficient of transmision",
+                                          "Coefficient of absorption", "Differential Reflectivity",
+                                          "Differential Transmittance"};
+static_assert(std::size(quantity_names) == static_cast<std::size_t>(Quantity::DT) + 1);
 
 // One parameter line of the header: the 30-character label, its line left
 // open, then a free-format write of the value that ends it.
@@ -154,23 +162,7 @@ void write2screen2file(const rt::FArray<double, 1>& spectrum, const param_type& 
   rt::close_out(name);
 
   // Name of the computed quantity, the title of the plot.
-  switch (param.mode.out) {
-    case Quantity::DR:
-      quantity_name = "Differential Reflectivity";
-      break;
-    case Quantity::DT:
-      quantity_name = "Differential Transmittance";
-      break;
-    case Quantity::R:
-      quantity_name = "Coefficient of reflection";
-      break;
-    case Quantity::T:
-      quantity_name = "Coefficient of transmision";
-      break;
-    case Quantity::A:
-      quantity_name = "Coefficient of absorption";
-      break;
-  }
+  quantity_name = quantity_names[static_cast<std::size_t>(param.mode.out)];
 
   if (param.compare_exp) {
     compare_with_experiment(spectrum, param, quantity_name.view());
