@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
     for (const char* method : {"quadpack", "gauleg", "direct"}) {
       for (int M : {5, 10, 20, 40}) {
         if (method[0] == 'd' && M > 20) continue;
-        param_type p = oblate ? island(8.8, 7.0, 0.99, M, method) : island(7.0, 8.8, 0.99, M, method);
+        // The direct route is the adaptive one evaluated without reuse.
+        const char* integration = method[0] == 'd' ? "quadpack" : method;
+        param_type p = oblate ? island(8.8, 7.0, 0.99, M, integration) : island(7.0, 8.8, 0.99, M, integration);
         rt::FArray<int_X_type, 3> int_X({{{0, M}, {0, M}, {0, 1}}});
         rt::FArray<int_Z_type, 2> int_Z({{{0, M}, {0, 1}}});
         const double s = seconds(

@@ -1,5 +1,5 @@
-// Island parameters for the dipole-model tests, and the
-// textbook depolarisation factors of a spheroid to compare with.
+// Island parameters for the dipole-model tests, and the textbook
+// depolarisation factors of a spheroid to compare with.
 #pragma once
 #include <cmath>
 #include <complex>
