@@ -155,8 +155,12 @@ TEST(Geometry, VolumeSurfaceAndCoverageOfTheIsland) {
     }
     v *= dz / 3.0;
     EXPECT_NEAR(p.island_volume, v, 1e-12 * v);
-    if (c.t == 1.0) EXPECT_NEAR(p.island_volume, 4.0 / 3.0 * pi * a * a * h, 1e-14 * v);
-    if (c.t == 0.0) EXPECT_NEAR(p.island_volume, 2.0 / 3.0 * pi * a * a * h, 1e-14 * v);
+    if (c.t == 1.0) {
+      EXPECT_NEAR(p.island_volume, 4.0 / 3.0 * pi * a * a * h, 1e-14 * v);
+    }
+    if (c.t == 0.0) {
+      EXPECT_NEAR(p.island_volume, 2.0 / 3.0 * pi * a * a * h, 1e-14 * v);
+    }
     const double f = p.foci_distance, x = p.xi0;
     EXPECT_NEAR(f * x, h, 1e-14 * h);
     EXPECT_NEAR(f * f * (h < a ? x * x + 1.0 : x * x - 1.0), a * a, 1e-13 * a * a);
