@@ -225,9 +225,9 @@ ZM_INLINE void shift_left(vec* z, vec s, const Consts& K) {
   z[0] = _mm512_and_si512(_mm512_sllv_epi64(z[0], s), K.m52);
 }
 
-// Exact product of x and y (nonzero) in eight limbs, normalised (bit 51 of
-// limb 7 set); its exponent.
-ZM_INLINE void mul_exact(const VP& x, const VP& y, vec* c, vec& e, const Consts& K) {
+// The product of the four-limb significands of x and y in eight limbs of
+// 52 bits, carries propagated (not normalised).
+ZM_INLINE void limb_product(const VP& x, const VP& y, vec* c, const Consts& K) {
 #pragma GCC unroll 16
   for (int k = 0; k < 8; ++k) c[k] = K.zero;
 #pragma GCC unroll 16
@@ -242,6 +242,12 @@ ZM_INLINE void mul_exact(const VP& x, const VP& y, vec* c, vec& e, const Consts&
     c[k + 1] = _mm512_add_epi64(c[k + 1], _mm512_srli_epi64(c[k], 52));
     c[k] = _mm512_and_si512(c[k], K.m52);
   }
+}
+
+// Exact product of x and y (nonzero) in eight limbs, normalised (bit 51 of
+// limb 7 set); its exponent.
+ZM_INLINE void mul_exact(const VP& x, const VP& y, vec* c, vec& e, const Consts& K) {
+  limb_product(x, y, c, K);
   // a product of two frames in [1/2, 1) lies in [1/4, 1): one bit to the left
   // when the top one is clear
   const vec s = _mm512_xor_si512(_mm512_srli_epi64(c[7], 51), K.one);
@@ -279,20 +285,7 @@ ZM_INLINE void round_frame(const vec* z, mask sticky, vec& e, vec* t, const Cons
 // and only the four limbs kept are shifted up.
 ZM_INLINE void product(const VP& x, const VP& y, vec* t, vec& e, const Consts& K) {
   vec c[8];
-#pragma GCC unroll 16
-  for (int k = 0; k < 8; ++k) c[k] = K.zero;
-#pragma GCC unroll 16
-  for (int i = 0; i < 4; ++i)
-#pragma GCC unroll 16
-    for (int j = 0; j < 4; ++j) {
-      c[i + j] = _mm512_madd52lo_epu64(c[i + j], x.l[i], y.l[j]);
-      c[i + j + 1] = _mm512_madd52hi_epu64(c[i + j + 1], x.l[i], y.l[j]);
-    }
-#pragma GCC unroll 16
-  for (int k = 0; k < 7; ++k) {
-    c[k + 1] = _mm512_add_epi64(c[k + 1], _mm512_srli_epi64(c[k], 52));
-    c[k] = _mm512_and_si512(c[k], K.m52);
-  }
+  limb_product(x, y, c, K);
   const vec s = _mm512_xor_si512(_mm512_srli_epi64(c[7], 51), K.one);  // 1: top bit 414
   const vec unit = _mm512_srlv_epi64(K.unit, s), round = _mm512_srlv_epi64(K.round, s);
   const vec below = _mm512_srlv_epi64(K.below, s);

@@ -13,12 +13,7 @@
 
 namespace {
 
-const std::string banner =
-    " *******************************************\n"
-    "                VARDOLIN\n"
-    "  Optics calculations for supported islands\n"
-    "              January 1999\n"
-    " *******************************************\n";
+using e2e::banner;
 
 #ifdef __SANITIZE_ADDRESS__
 // The address sanitizer reserves far more address space than any limit

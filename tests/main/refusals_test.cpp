@@ -15,12 +15,7 @@ using vardolin::record::param_file_fields;
 
 namespace {
 
-const std::string banner =
-    " *******************************************\n"
-    "                VARDOLIN\n"
-    "  Optics calculations for supported islands\n"
-    "              January 1999\n"
-    " *******************************************\n";
+using e2e::banner;
 // What a run that gets past the parameters says first: the island's table is
 // missing.
 const std::string past_parameters = " ERROR (get_epsilon) : File = nodata/ag.nk non existing\n";

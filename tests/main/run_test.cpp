@@ -8,12 +8,7 @@
 
 namespace {
 
-const std::string banner =
-    " *******************************************\n"
-    "                VARDOLIN\n"
-    "  Optics calculations for supported islands\n"
-    "              January 1999\n"
-    " *******************************************\n";
+using e2e::banner;
 const std::string question = "\n  Other simulation (y-n) ?  \n\n";
 
 // Two tables that cover every grid of these tests.

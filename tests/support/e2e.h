@@ -20,6 +20,14 @@
 
 namespace e2e {
 
+// The banner every run of the program starts with.
+inline const std::string banner =
+    " *******************************************\n"
+    "                VARDOLIN\n"
+    "  Optics calculations for supported islands\n"
+    "              January 1999\n"
+    " *******************************************\n";
+
 namespace fs = std::filesystem;
 
 // A fresh directory under the system's temporary directory, removed at the end.
